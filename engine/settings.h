@@ -1,0 +1,27 @@
+// The job settings file: the first "Redavuva*.txt" in the current directory, read line by line into
+// 18 positional slots. No keys, no quoting: a value is its line's bytes, without the terminator.
+#pragma once
+
+#include "engine/limits.h"
+
+// Both plug-ins look for this pattern.
+inline constexpr const char* kSettingsPattern = "Redavuva*.txt";
+
+enum SettingsSlot {
+  kEncoderDirSlot = 0,
+  kSubfolderFlagSlot = 1,
+  kPostCommandSlot = 2,
+  kFirstJobSlot = 3,  // then options, namePrefix, nameSuffix for each job in turn
+};
+
+struct JobSettings {
+  char slot[kSlotCount][kTextCapacity];
+};
+
+// Reads one line of at most capacity - 1 bytes into buffer, NUL-terminated, and leaves the file
+// just behind the line's terminator. Gives the bytes the line took, terminator included; 0 at the
+// end of the file or at a NUL byte.
+int ReadSettingsLine(HANDLE file, char* buffer, int capacity);
+
+// Fills every slot: from the file where one is found and can be opened, otherwise empty.
+void LoadJobSettings(JobSettings* settings);

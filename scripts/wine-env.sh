@@ -1,0 +1,15 @@
+# Sourced by the scripts: a Wine prefix of the project's own, silent, without Mono/Gecko prompts.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export WINEPREFIX=${WINEPREFIX:-$root/build/wine}
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+# The first Wine process starts Wine's background services, which inherit its output; under a
+# runner that waits for that output to close (CTest) they would hang it. Start them here, detached.
+wine_start() {
+  mkdir -p "$WINEPREFIX"
+  wineserver -p </dev/null >/dev/null 2>&1 || true
+  wine wineboot </dev/null >/dev/null 2>&1
+}
+
+wine_stop() { wineserver -k </dev/null >/dev/null 2>&1 || true; }
