@@ -7,9 +7,15 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # The first Wine process starts Wine's background services, which inherit its output; under a
 # runner that waits for that output to close (CTest) they would hang it. Start them here, detached.
 wine_start() {
+  # A server that is already running belongs to someone else's run: leave it running at the end.
+  wine_started_here=1
+  pgrep -u "$(id -u)" -f "wineserver(32|64)? -p" >/dev/null 2>&1 && wine_started_here=0
   mkdir -p "$WINEPREFIX"
   wineserver -p </dev/null >/dev/null 2>&1 || true
   wine wineboot </dev/null >/dev/null 2>&1
 }
 
-wine_stop() { wineserver -k </dev/null >/dev/null 2>&1 || true; }
+wine_stop() {
+  [ "${wine_started_here:-1}" = 1 ] || return 0
+  wineserver -k </dev/null >/dev/null 2>&1 || true
+}
