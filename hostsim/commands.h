@@ -1,0 +1,8 @@
+// The subcommands; each gives the process's exit code.
+#pragma once
+
+#include "hostsim/cli.h"
+
+int RunExportCommand(const CliOptions& options);
+int RunExpectedCommand(const CliOptions& options);
+int RunTableCommand(const CliOptions& options);

@@ -1,0 +1,110 @@
+// The 64-bit host: a UTF-16 save path, the 88-byte request with its preparation call, call forms
+// with format codes, and a table of eight 8-byte slots with UTF-16 strings.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+#include "host64/request.h"
+#include "host64/table.h"
+#include "hostsim/generation.h"
+#include "hostsim/session.h"
+#include "hostsim/text.h"
+
+namespace {
+
+OutputRequest64 request;
+
+// What the host's preparation call answers; the plug-in does not look at it.
+constexpr int32_t kPrepareAnswer = 1;
+// The filter list is NUL-separated and ends with an empty string; a broken one stops here.
+constexpr size_t kMostFilterStrings = 64;
+
+void* GetVideo(int32_t index, uint32_t formatCode) {
+  const int64_t t = BeginHostCall();
+  AddCall(&Session().trace, t, {"video", Dec(index), Hex32(formatCode)});
+  return ServeVideo(index, t);
+}
+
+void* GetAudio(int32_t first, int32_t count, int32_t* delivered, int32_t formatCode) {
+  const int64_t t = BeginHostCall();
+  AddCall(&Session().trace, t, {"audio", Dec(first), Dec(count), Dec(formatCode)});
+  return ServeAudio(first, count, delivered, t);
+}
+
+int32_t Prepare(int32_t first, int32_t second) {
+  const int64_t t = BeginHostCall();
+  AddCall(&Session().trace, t, {"prepare", Dec(first), Dec(second)});
+  return kPrepareAnswer;
+}
+
+}  // namespace
+
+int HostBits() { return 64; }
+
+bool ChecksServedBuffers() { return true; }
+
+bool MakeSavePath(const CliOptions& options, SavePath* path) {
+  std::string bytes = options.saveHex;
+  if (!options.saveHexGiven) {
+    bytes.assign(reinterpret_cast<const char*>(options.save.data()),
+                 options.save.size() * sizeof(wchar_t));
+  } else if (bytes.size() % sizeof(wchar_t) != 0) {
+    std::fprintf(stderr, "hostsim64: --save-hex needs 4 hex digits per UTF-16 code unit\n");
+    return false;
+  }
+  path->bytes = bytes.size() + sizeof(wchar_t);
+  path->data.reset(new char[path->bytes]);
+  std::memcpy(path->data.get(), bytes.data(), bytes.size());
+  std::memset(path->data.get() + bytes.size(), 0, sizeof(wchar_t));
+  return true;
+}
+
+bool ReadPluginTable(AnyFunction getTable, TableView* view) {
+  const OutputPluginTable64* table = reinterpret_cast<GetOutputPluginTable64Op>(getTable)();
+  if (table == nullptr) return false;
+  view->address = table;
+  view->wordBytes = 8;
+  const uint64_t* words = reinterpret_cast<const uint64_t*>(table);
+  view->words.assign(words, words + sizeof *table / 8);
+  view->entry = reinterpret_cast<AnyFunction>(table->outputEntry);
+  view->entryWord = offsetof(OutputPluginTable64, outputEntry) / 8;
+  view->hasName = table->pluginName != nullptr;
+  view->hasFilter = table->fileFilter != nullptr;
+  view->hasInfo = table->pluginInfo != nullptr;
+  if (view->hasName) view->name = ToUtf8(table->pluginName);
+  if (view->hasInfo) view->info = ToUtf8(table->pluginInfo);
+  view->filters.clear();
+  for (const wchar_t* s = table->fileFilter; s != nullptr && *s != L'\0' &&
+                                             view->filters.size() < kMostFilterStrings;
+       s += std::wcslen(s) + 1) {
+    view->filters.push_back(ToUtf8(s));
+  }
+  return true;
+}
+
+RequestBytes BuildRequest(const Timeline& t, const SavePath& path) {
+  std::memset(&request, 0, sizeof request);
+  request.flags = t.flags;
+  request.width = t.width;
+  request.height = t.height;
+  request.frameRateNum = t.rateNum;
+  request.frameRateDen = t.rateDen;
+  request.frameCount = t.frames;
+  request.audioRate = t.audioRate;
+  request.audioChannels = t.channels;
+  request.sampleCount = t.samples;
+  request.unused36 = t.field36;
+  request.savePath = reinterpret_cast<const wchar_t*>(path.data.get());
+  request.getVideo = GetVideo;
+  request.getAudio = GetAudio;
+  request.isAborted = HostIsAborted;
+  request.showProgress = HostShowProgress;
+  request.prepare = Prepare;
+  return {&request, sizeof request};
+}
+
+int32_t CallOutputEntry(const TableView& table) {
+  return reinterpret_cast<RunExport64Op>(table.entry)(&request);
+}

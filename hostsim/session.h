@@ -1,0 +1,56 @@
+// The one export this process runs: the options it serves, the trace it records, the buffers it
+// serves from, and the host operations both generations share. Host operations are plain
+// functions without a context, so the session is a single global.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "hostsim/cli.h"
+#include "hostsim/progress_bar.h"
+#include "hostsim/timeline.h"
+#include "hostsim/trace.h"
+
+// One reused buffer per fetch kind and, where served buffers are checked, a copy of what it last
+// served.
+struct ServedBuffer {
+  std::unique_ptr<uint8_t[]> data;
+  size_t capacity = 0;
+  std::unique_ptr<uint8_t[]> copy;
+  size_t servedBytes = 0;
+  bool served = false;
+  bool checkPending = false;  // not yet compared at a later host call
+};
+
+struct HostSession {
+  Timeline timeline;
+  Behaviour behaviour;
+  Trace trace;
+  ProgressBar progress;
+  bool checksServed = false;
+  bool buffersUnchanged = true;
+  int32_t abortedCalls = 0;
+  ServedBuffer video;
+  ServedBuffer audio;
+};
+
+HostSession& Session();
+
+// Allocates the buffers for this timeline's fetches before the export, so the export's own timing
+// does not include it.
+void ReserveServing();
+
+// Every host operation starts here: its time, then the check of what the last fetches served.
+int64_t BeginHostCall();
+
+// After the entry returns: the last served buffer of each kind is checked once more.
+void FinishServedChecks();
+
+int32_t __cdecl HostIsAborted();
+void __cdecl HostShowProgress(int32_t now, int32_t total);
+
+// The fetches' shared part, after the generation's call form has recorded the call. Null where
+// the options ask for it, or when the buffer cannot be had.
+void* ServeVideo(int32_t index, int64_t t);
+void* ServeAudio(int32_t first, int32_t count, int32_t* delivered, int64_t t);

@@ -1,0 +1,52 @@
+// The synthetic timeline every export serves: the numbers of its request and a deterministic
+// picture and tone, so that what an encoder receives can be computed again byte for byte.
+#pragma once
+
+#include <cstdint>
+
+enum class Pattern { Ramp, Bars };
+
+struct Timeline {
+  uint32_t flags = 3;
+  int32_t width = 64;
+  int32_t height = 48;
+  int32_t rateNum = 25;
+  int32_t rateDen = 1;
+  int32_t frames = 10;
+  int32_t audioRate = 48000;
+  int32_t channels = 2;
+  int32_t samples = 4800;
+  int32_t frameBytes = 0;   // 32-bit request only
+  int32_t sampleBytes = 0;  // 32-bit request only
+  uint32_t field36 = 0;     // 64-bit request only
+  Pattern pattern = Pattern::Ramp;
+};
+
+struct Rgb8 {
+  uint8_t r;
+  uint8_t g;
+  uint8_t b;
+};
+
+// 75% colour bars, left to right.
+inline constexpr Rgb8 kBars[8] = {{191, 191, 191}, {191, 191, 0}, {0, 191, 191}, {0, 191, 0},
+                                  {191, 0, 191},   {191, 0, 0},   {0, 0, 191},   {0, 0, 0}};
+
+// Display pixel (x, y), y = 0 the top row, of frame f. The ramp makes every row and every frame
+// differ; each bar is width / 8 columns wide and the last one takes the rest.
+inline Rgb8 PatternColour(Pattern pattern, int32_t width, int32_t x, int32_t y, int32_t f) {
+  if (pattern == Pattern::Bars) {
+    const int32_t barWidth = width / 8;
+    const int32_t bar = barWidth > 0 && x / barWidth < 8 ? x / barWidth : 7;
+    return kBars[bar];
+  }
+  const uint32_t ux = static_cast<uint32_t>(x);
+  const uint32_t uy = static_cast<uint32_t>(y);
+  const uint32_t uf = static_cast<uint32_t>(f);
+  return {static_cast<uint8_t>((uy >> 8) * 16 + 5 * uf), static_cast<uint8_t>(uy),
+          static_cast<uint8_t>(ux + 3 * uf)};
+}
+
+// sin(2*pi*440*(channel+1)*i/rate) for sample frame i; 0 for a rate that gives no tone. One
+// out-of-line function, so that serving and the expected stream round the same values.
+double Tone(int64_t i, int32_t channel, int32_t rate);
