@@ -6,6 +6,7 @@
 
 #include "hostsim/cli.h"
 #include "hostsim/commands.h"
+#include "hostsim/preview.h"
 #include "hostsim/text.h"
 
 int main() {
@@ -18,6 +19,7 @@ int main() {
     case Command::Export: return RunExportCommand(options);
     case Command::Expected: return RunExpectedCommand(options);
     case Command::Table: return RunTableCommand(options);
+    case Command::Preview: return RunPreviewCommand(options);
     case Command::Help: break;
   }
   PrintUsage();

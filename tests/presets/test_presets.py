@@ -1,0 +1,182 @@
+"""Every shipped preset, exported through the stand-in host and the real plug-in with the real
+ffmpeg.exe, installed as a user would, then every file it made checked with Debian's ffprobe."""
+
+import dataclasses
+import os
+
+import pytest
+
+import e2e_support as e2e
+import preset_support as ps
+
+GEN = e2e.GENERATION
+SAVE_NAME = "scene 1.2.avi"  # a dot in the base name, as a stem the join script must keep
+BASE = "scene 1.2"
+FRAMES, RATE, CHANNELS, SECONDS = 25, "25/1", 2, 1.0
+DURATION_TOLERANCE_S = 0.05
+MP4 = "mov,mp4,m4a,3gp,3g2,mj2"  # ffprobe names the QuickTime family so, .mov included
+MKV = "matroska,webm"
+
+
+@dataclasses.dataclass(frozen=True)
+class Video:
+    codec: str
+    pix_fmt: tuple  # what Debian's decoder may report
+    width: int
+    height: int
+    profile: str = None
+    bt709: bool = True  # YUV made through the BT.709 matrix at limited range, and so tagged
+    lossless: bool = False  # decodes to exactly the frames the host served
+
+
+@dataclasses.dataclass(frozen=True)
+class Audio:
+    codec: str
+    sample_rate: int = 48000
+    # Lossless: 16-bit samples come back exactly, float ones within the rounding to this many
+    # bits. None: lossy.
+    lossless_bits: int = None
+
+
+@dataclasses.dataclass(frozen=True)
+class Output:
+    name: str  # relative to the export folder
+    container: str  # ffprobe's format_name
+    streams: tuple
+
+
+@dataclasses.dataclass(frozen=True)
+class Case:
+    preset: str
+    outputs: tuple
+    width: int = 320
+    height: int = 180
+    audio_rate: int = 48000
+    pattern: str = "bars"  # bars show the colour conversion; lossless video wants the ramp
+
+
+def h264(width=320, height=180):
+    return Video("h264", ("yuv420p",), width, height)
+
+
+AAC = Audio("aac")
+PCM24 = Audio("pcm_s24le", lossless_bits=24)
+FLAC = Audio("flac", lossless_bits=24)
+# Without a -pix_fmt FFV1 keeps each plug-in's pixels; Debian's decoder gives them as 8-bit BGR
+# and as planar 16-bit RGBA.
+FFV1 = Video("ffv1", ({32: "bgr0", 64: "gbrap16le"}[GEN],), 320, 180, bt709=False, lossless=True)
+PRORES_HQ = Video("prores", ("yuv422p10le",), 320, 180, profile="HQ")
+# Newer decoders give every 4444 stream at 12 bits, whatever the encoder's input was.
+PRORES_4444 = Video("prores", ("yuva444p10le", "yuva444p12le"), 320, 180, profile="4444")
+
+CASES = {
+    "h264-aac-mp4": Case("Redavuva-h264-aac-mp4.txt", (
+        Output(BASE + ".mp4", MP4, (h264(), AAC)),
+        Output(BASE + ".video.mp4", MP4, (h264(),)),
+        Output(BASE + ".audio.m4a", MP4, (AAC,)))),
+    "archive-ffv1-flac-mkv": Case("Redavuva-archive-ffv1-flac-mkv.txt", (
+        Output(BASE + ".mkv", MKV, (FFV1, FLAC)),
+        Output(BASE + ".video.mkv", MKV, (FFV1,)),
+        Output(BASE + ".audio.mka", MKV, (FLAC,))), pattern="ramp"),
+    "prores422hq-pcm-mov": Case("Redavuva-prores422hq-pcm-mov.txt", (
+        Output(BASE + ".mov", MP4, (PRORES_HQ, PCM24)),
+        Output(BASE + ".video.mov", MP4, (PRORES_HQ,)),
+        Output(BASE + ".audio.wav", "wav", (PCM24,)))),
+    "prores4444-10bit-mov": Case("Redavuva-prores4444-10bit-mov.txt", (
+        Output(BASE + ".mov", MP4, (PRORES_4444, PCM24)),
+        Output(BASE + ".video.mov", MP4, (PRORES_4444,)),
+        Output(BASE + ".audio.wav", "wav", (PCM24,)))),
+    # The host asks for video too: these presets must still write sound only.
+    "audio-wav-flac": Case("Redavuva-audio-wav-flac.txt", (
+        Output(BASE + ".wav", "wav", (PCM24,)),
+        Output(BASE + ".flac", "flac", (FLAC,)))),
+    # Opus has no 44.1 kHz: ffmpeg must resample.
+    "audio-opus": Case("Redavuva-audio-opus.txt", (
+        Output(BASE + ".opus", "ogg", (Audio("opus"),)),), audio_rate=44100),
+    "h264-two-sizes-mp4": Case("Redavuva-h264-two-sizes-mp4.txt", (
+        Output(BASE + ".mp4", MP4, (h264(960, 540), AAC)),
+        Output(BASE + ".640w.mp4", MP4, (h264(640, 360), AAC)),
+        Output(BASE + ".video.mp4", MP4, (h264(960, 540),)),
+        Output(BASE + ".audio.m4a", MP4, (AAC,)),
+        Output(BASE + ".640w.video.mp4", MP4, (h264(640, 360),)),
+        Output(BASE + ".640w.audio.m4a", MP4, (AAC,))), width=960, height=540),
+    "h264-aac-subfolder": Case("Redavuva-h264-aac-subfolder.txt", (
+        Output(BASE + "/video.mp4", MP4, (h264(),)),
+        Output(BASE + "/audio.m4a", MP4, (AAC,)))),
+}
+
+
+def files_under(folder):
+    found = set()
+    for top, _, names in os.walk(folder):
+        found.update(os.path.relpath(os.path.join(top, n), folder).replace(os.sep, "/")
+                     for n in names)
+    return found
+
+
+def assert_logged_jobs(export_dir, tools_dir, values):
+    """One log line per job the preset turns on, in job order, each naming the tools' ffmpeg.exe
+    and ending with the preset's options and output name."""
+    wanted = [(options, prefix, suffix) for options, prefix, suffix in ps.jobs_of(values)
+              if suffix]
+    logged = e2e.log_lines(export_dir)
+    assert len(logged) == len(wanted), logged
+    for line, (options, prefix, suffix) in zip(logged, wanted):
+        assert line.startswith(f'"{tools_dir}ffmpeg.exe" -y '), line
+        assert line.endswith(f'{options} "{prefix}{BASE}{suffix}"'), line
+
+
+def check_video(media, stream, want, case, expected_video):
+    got = (stream["codec_name"], stream["width"], stream["height"], int(stream["nb_read_frames"]))
+    assert got == (want.codec, want.width, want.height, FRAMES), media
+    assert stream["pix_fmt"] in want.pix_fmt, media
+    if want.profile:
+        assert stream["profile"] == want.profile, media
+    if want.bt709:
+        tags = tuple(stream.get(k) for k in ("color_space", "color_primaries", "color_transfer",
+                                             "color_range"))
+        assert tags == ("bt709", "bt709", "bt709", "tv"), f"{media}: colour tags {tags}"
+        if case.pattern == "bars":
+            ps.assert_bars(media, want.width, want.height, stream["color_space"])
+    if want.lossless:
+        e2e.assert_same_video(expected_video, e2e.decode(media, "v"), case.width, case.height)
+
+
+def check_audio(media, stream, want, expected_audio):
+    got = (stream["codec_name"], int(stream["sample_rate"]), stream["channels"])
+    assert got == (want.codec, want.sample_rate, CHANNELS), media
+    if want.lossless_bits:
+        step = 0 if GEN == 32 else 2.0 ** (1 - want.lossless_bits)
+        ps.assert_audio_within(expected_audio, e2e.decode(media, "a"), step, CHANNELS)
+
+
+@pytest.mark.parametrize("name", CASES)
+def test_preset(name, scratch):
+    case = CASES[name]
+    tools_dir = ps.install_tools(scratch)
+    export_dir = os.path.join(scratch, "export folder")
+    os.makedirs(export_dir)
+    values = ps.install_preset(case.preset, export_dir, tools_dir)
+    samples = int(SECONDS * case.audio_rate)
+    options = [*e2e.request_options(case.width, case.height, RATE, FRAMES, case.audio_rate,
+                                    CHANNELS, samples), "--pattern", case.pattern]
+
+    ps.export(scratch, export_dir, SAVE_NAME, options).assert_clean()
+    assert_logged_jobs(export_dir, tools_dir, values)
+    assert files_under(export_dir) == {o.name for o in case.outputs} | {
+        case.preset, e2e.FORMATS.log_name}
+
+    expected_video, expected_audio = ps.write_expected(scratch, options)
+    for output in case.outputs:
+        media = os.path.join(export_dir, output.name)
+        info = ps.probe(media)
+        assert info["format"]["format_name"] == output.container, media
+        assert abs(float(info["format"]["duration"]) - SECONDS) <= DURATION_TOLERANCE_S, media
+        streams = info["streams"]
+        assert [s["codec_type"] for s in streams] == \
+            ["video" if isinstance(w, Video) else "audio" for w in output.streams], media
+        for stream, want in zip(streams, output.streams):
+            if isinstance(want, Video):
+                check_video(media, stream, want, case, expected_video)
+            else:
+                check_audio(media, stream, want, expected_audio)
