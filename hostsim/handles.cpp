@@ -6,9 +6,10 @@
 
 namespace {
 
-// Handle values are multiples of four; a console program with a plug-in loaded stays far below.
+// Handle values are multiples of four and the lowest free one is handed out first; the stand-in
+// host holds a few dozen, so this bound leaves room for any leak while keeping a count quick.
 constexpr uintptr_t kHandleStep = 4;
-constexpr uintptr_t kLastHandleProbed = 65536;
+constexpr uintptr_t kLastHandleProbed = 8192;
 
 }  // namespace
 
