@@ -1,0 +1,136 @@
+// The benchmark's baseline: starts the discarding reader the way the plug-in starts an encoder
+// (an anonymous pipe of the default size as its standard input) and pushes a stream of the same
+// size into it, one WriteFile per frame or per audio block. The blocks come from the stand-in
+// host's own stream code, so making them costs what it costs the host:
+//   served     each block made just before it is written, as the host serves it (32-bit frames
+//              therefore keep the host's bottom-up row order);
+//   prefilled  every block made beforehand, exactly as the plug-in sends it: the pipe alone.
+//
+//   bench_writer READER OUTPUT video WIDTH HEIGHT FRAMES served|prefilled [-checksum]
+//   bench_writer READER OUTPUT audio CHANNELS RATE SAMPLES served|prefilled [-checksum]
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/limits.h"
+#include "hostsim/generation.h"
+
+namespace {
+
+struct Reader {
+  HANDLE process;
+  HANDLE input;
+};
+
+bool StartReader(const char* exe, const char* output, bool checksum, Reader* reader) {
+  SECURITY_ATTRIBUTES security = {sizeof security, nullptr, TRUE};
+  HANDLE readEnd = nullptr;
+  if (!CreatePipe(&readEnd, &reader->input, &security, 0)) return false;
+  SetHandleInformation(reader->input, HANDLE_FLAG_INHERIT, 0);
+  char command[2 * MAX_PATH + 64];
+  std::snprintf(command, sizeof command, "\"%s\"%s -i \"-\" \"%s\"", exe,
+                checksum ? " -checksum" : "", output);
+  STARTUPINFOA startup;
+  std::memset(&startup, 0, sizeof startup);
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = readEnd;
+  PROCESS_INFORMATION info;
+  const bool created =
+      CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                     &info) != FALSE;
+  CloseHandle(readEnd);
+  if (!created) return false;
+  CloseHandle(info.hThread);
+  reader->process = info.hProcess;
+  return true;
+}
+
+bool Push(HANDLE input, const uint8_t* block, int64_t bytes) {
+  DWORD written = 0;
+  return WriteFile(input, block, static_cast<DWORD>(bytes), &written, nullptr) &&
+         written == bytes;
+}
+
+bool PushVideo(HANDLE input, const Timeline& t, bool prefilled) {
+  const int64_t bytes = ServedFrameBytes(t);
+  std::vector<uint8_t> buffer(static_cast<size_t>(bytes * (prefilled ? t.frames : 1)));
+  if (prefilled) {
+    for (int32_t f = 0; f < t.frames; ++f) RenderEncodedFrame(t, f, &buffer[f * bytes]);
+  }
+  for (int32_t f = 0; f < t.frames; ++f) {
+    const uint8_t* frame = buffer.data();
+    if (prefilled) {
+      frame += f * bytes;
+    } else {
+      RenderServedFrame(t, f, buffer.data());
+    }
+    if (!Push(input, frame, bytes)) return false;
+  }
+  return true;
+}
+
+bool PushAudio(HANDLE input, const Timeline& t, bool prefilled) {
+  const int64_t sampleBytes = SampleFrameBytes(t);
+  const int32_t chunk = static_cast<int32_t>(kAudioChunkBytes / sampleBytes);
+  std::vector<uint8_t> buffer(static_cast<size_t>((prefilled ? t.samples : chunk) * sampleBytes));
+  if (prefilled) RenderSamples(t, 0, t.samples, buffer.data());
+  for (int32_t position = 0; position < t.samples; position += chunk) {
+    const int32_t n = t.samples - position < chunk ? t.samples - position : chunk;
+    const uint8_t* block = buffer.data();
+    if (prefilled) {
+      block += position * sampleBytes;
+    } else {
+      RenderSamples(t, position, n, buffer.data());
+    }
+    if (!Push(input, block, n * sampleBytes)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool video = argc >= 8 && std::strcmp(argv[3], "video") == 0;
+  const bool audio = argc >= 8 && std::strcmp(argv[3], "audio") == 0;
+  const bool prefilled = argc >= 8 && std::strcmp(argv[7], "prefilled") == 0;
+  if ((!video && !audio) || (!prefilled && std::strcmp(argv[7], "served") != 0)) {
+    std::fprintf(stderr,
+                 "usage: bench_writer READER OUTPUT video WIDTH HEIGHT FRAMES served|prefilled "
+                 "[-checksum]\n"
+                 "       bench_writer READER OUTPUT audio CHANNELS RATE SAMPLES served|prefilled "
+                 "[-checksum]\n");
+    return 2;
+  }
+  const bool checksum = argc > 8 && std::strcmp(argv[8], "-checksum") == 0;
+  Timeline t;
+  if (video) {
+    t.width = std::atoi(argv[4]);
+    t.height = std::atoi(argv[5]);
+    t.frames = std::atoi(argv[6]);
+  } else {
+    t.channels = std::atoi(argv[4]);
+    t.audioRate = std::atoi(argv[5]);
+    t.samples = std::atoi(argv[6]);
+  }
+  // The derived sizes the stand-in host's command line fills in (only the 32-bit one reads them).
+  t.frameBytes = 3 * t.width * t.height;
+  t.sampleBytes = 2 * t.channels;
+
+  Reader reader;
+  if (!StartReader(argv[1], argv[2], checksum, &reader)) {
+    std::fprintf(stderr, "bench_writer: cannot start %s\n", argv[1]);
+    return 1;
+  }
+  const bool pushed = video ? PushVideo(reader.input, t, prefilled)
+                            : PushAudio(reader.input, t, prefilled);
+  CloseHandle(reader.input);
+  WaitForSingleObject(reader.process, INFINITE);
+  CloseHandle(reader.process);
+  if (!pushed) std::fprintf(stderr, "bench_writer: the reader stopped reading\n");
+  return pushed ? 0 : 1;
+}
