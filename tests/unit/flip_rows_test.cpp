@@ -32,6 +32,10 @@ TEST(FlipRows, ReversesRowOrderInPlace) {
       {"three rows of 4 pixels", 36, 12, 0, {{24, 12}, {12, 12}, {0, 12}}},
       {"a byte left between the rows", 11, 5, 0, {{6, 5}, {5, 1}, {0, 5}}},
       {"odd start address", 36, 12, 1, {{24, 12}, {12, 12}, {0, 12}}},
+      // Rows of 12 pixels: two blocks of four words and one word left over per row.
+      {"three rows of 12 pixels", 108, 36, 0, {{72, 36}, {36, 36}, {0, 36}}},
+      {"rows of 12 pixels at an odd address", 72, 36, 1, {{36, 36}, {0, 36}}},
+      {"rows of 11 pixels", 99, 33, 0, {{66, 33}, {33, 33}, {0, 33}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
