@@ -48,6 +48,9 @@ struct FolderCase {
 
 class NonAsciiFolder : public testing::TestWithParam<FolderCase> {};
 
+// Names the case in test listings (the default prints its bytes, addresses included).
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
+
 TEST_P(NonAsciiFolder, EnteredAndTheJobWritesInIt) {
   const FolderCase& c = GetParam();
   if (GetACP() != c.codePage) GTEST_SKIP() << "needs ANSI code page " << c.codePage;
@@ -91,6 +94,8 @@ struct BoundCase {
 };
 
 class JapanesePathBytes : public testing::TestWithParam<BoundCase> {};
+
+void PrintTo(const BoundCase& c, std::ostream* out) { *out << c.name; }
 
 // Double-byte characters make the path far shorter in UTF-16 units than in bytes.
 TEST_P(JapanesePathBytes, BoundCountsTheConvertedBytes) {

@@ -41,6 +41,9 @@ struct HeldLogCase {
 
 class HeldLog : public testing::TestWithParam<HeldLogCase> {};
 
+// Names the case in test listings (the default prints its bytes).
+void PrintTo(const HeldLogCase& c, std::ostream* out) { *out << c.name; }
+
 // The plug-in shares its log handle for reading only, so any other writer makes its open fail.
 TEST_P(HeldLog, ExportGoesOnWhetherOrNotTheLineIsWritten) {
   const HeldLogCase& c = GetParam();

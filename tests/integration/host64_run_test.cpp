@@ -35,6 +35,9 @@ struct PrepareCase {
 
 class Prepare : public testing::TestWithParam<PrepareCase> {};
 
+// Names the case in test listings (the default prints its bytes, addresses included).
+void PrintTo(const PrepareCase& c, std::ostream* out) { *out << c.name; }
+
 TEST_P(Prepare, CalledOnceBeforeAnyOtherHostOperation) {
   const PrepareCase& c = GetParam();
   const std::string folder = MakeTestFolder(c.name);
@@ -71,6 +74,8 @@ struct FlagsCase {
 };
 
 class FlagsLowestByte : public testing::TestWithParam<FlagsCase> {};
+
+void PrintTo(const FlagsCase& c, std::ostream* out) { *out << c.name; }
 
 TEST_P(FlagsLowestByte, AloneChoosesTheKinds) {
   const FlagsCase& c = GetParam();

@@ -39,6 +39,9 @@ struct SelectionCase {
 
 class JobSelection : public testing::TestWithParam<SelectionCase> {};
 
+// Names the case in test listings (the default prints its bytes, addresses included).
+void PrintTo(const SelectionCase& c, std::ostream* out) { *out << c.name; }
+
 TEST_P(JobSelection, LogsAndStartsExactlyTheAskedJobsInOrder) {
   const SelectionCase& c = GetParam();
   const std::string folder = MakeTestFolder(c.name);
@@ -88,6 +91,8 @@ struct SubfolderCase {
 };
 
 class Subfolder : public testing::TestWithParam<SubfolderCase> {};
+
+void PrintTo(const SubfolderCase& c, std::ostream* out) { *out << c.name; }
 
 // No job may run here (flags 0), so the folder depends on the flag line alone.
 TEST_P(Subfolder, MadeForAnyFlagTextWhateverTheRequestAsks) {
