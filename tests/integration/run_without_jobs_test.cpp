@@ -9,19 +9,6 @@
 
 namespace {
 
-int CountEntries(const std::string& folder) {
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
-  int count = 0;
-  if (search == INVALID_HANDLE_VALUE) return 0;
-  do {
-    const std::string name = entry.cFileName;
-    if (name != "." && name != "..") ++count;
-  } while (FindNextFileA(search, &entry));
-  FindClose(search);
-  return count;
-}
-
 // The only host operation a run may make before any job is the 64-bit host's prepare(5, 10).
 void ExpectOnlyPreparation(const ExportTrace& trace) {
   if (kGenerationBits == 64) {

@@ -17,19 +17,6 @@ const JobTable kFiveJobs = {{{"", "a0_", ".wav"},
                              {" -b:v 1M", "v3_", ".mkv"},
                              {"", "v4_", ".mov"}}};
 
-int CountEntries(const std::string& folder) {
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return 0;
-  int count = 0;
-  do {
-    const std::string name = entry.cFileName;
-    if (name != "." && name != "..") ++count;
-  } while (FindNextFileA(search, &entry));
-  FindClose(search);
-  return count;
-}
-
 struct SelectionCase {
   const char* name;
   unsigned flags;

@@ -15,16 +15,8 @@
 namespace {
 
 std::set<std::string> Entries(const std::string& folder) {
-  std::set<std::string> names;
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::string name = entry.cFileName;
-    if (name != "." && name != "..") names.insert(name);
-  } while (FindNextFileA(search, &entry));
-  FindClose(search);
-  return names;
+  const std::vector<std::string> names = FolderEntries(folder);
+  return std::set<std::string>(names.begin(), names.end());
 }
 
 // Sub-folder on, the encoder double for job 0, and a post-command that writes made.raw.

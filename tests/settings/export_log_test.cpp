@@ -13,9 +13,8 @@
 namespace {
 
 std::string LogBytes() {
-  std::string bytes;
-  EXPECT_TRUE(ReadBytes(Gen::kLogName, &bytes));
-  return bytes;
+  EXPECT_TRUE(FileExists(Gen::kLogName));
+  return ReadBytes(Gen::kLogName);
 }
 
 TEST(ExportLog, AppendsOneLine) {

@@ -1,8 +1,10 @@
-// A fresh temporary folder made the current directory for the life of the object, and byte-exact
-// file access relative to it.
+// A fresh test folder made the current directory for the life of the object, so that the reader
+// and the log, which name their files relative to it, work inside it.
 #pragma once
 
 #include <string>
+
+#include "support/files.h"
 
 class ScratchFolder {
  public:
@@ -19,11 +21,5 @@ class ScratchFolder {
   std::string path_;  // ends with a backslash
   bool entered_ = false;
 };
-
-// Creates or replaces the file with exactly these bytes.
-bool WriteBytes(const std::string& name, const std::string& bytes);
-
-// False when the file cannot be opened for reading.
-bool ReadBytes(const std::string& name, std::string* bytes);
 
 bool MakeFolder(const std::string& name);

@@ -12,6 +12,12 @@ std::string ReadBytes(const std::string& path);  // empty when missing
 bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);
 
+// The names in a folder (path ends with a backslash), without "." and "..".
+std::vector<std::string> FolderEntries(const std::string& folder);
+inline int CountEntries(const std::string& folder) {
+  return static_cast<int>(FolderEntries(folder).size());
+}
+
 // Writes a settings file of the given values, each line ended with CR LF.
 bool WriteSettings(const std::string& folder, const std::vector<std::string>& lines,
                    const std::string& name = "Redavuva.txt");
