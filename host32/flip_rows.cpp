@@ -4,6 +4,17 @@
 
 namespace {
 
+void SwapWords(unsigned char* a, unsigned char* b, uint32_t bytes) {
+  for (uint32_t i = 0; i < bytes; i += 4) {
+    uint32_t x;
+    uint32_t y;
+    std::memcpy(&x, a + i, 4);
+    std::memcpy(&y, b + i, 4);
+    std::memcpy(a + i, &y, 4);
+    std::memcpy(b + i, &x, 4);
+  }
+}
+
 // Four 4-byte words at a time. The 32-bit build may not assume SSE2, so this variant is compiled
 // for it and taken only where the processor has it; the rows of a pair never overlap.
 __attribute__((target("sse2"))) void SwapWordBlocks(unsigned char* __restrict a,
@@ -18,25 +29,7 @@ __attribute__((target("sse2"))) void SwapWordBlocks(unsigned char* __restrict a,
     std::memcpy(a + i, y, 16);
     std::memcpy(b + i, x, 16);
   }
-  for (; i < bytes; i += 4) {
-    uint32_t x;
-    uint32_t y;
-    std::memcpy(&x, a + i, 4);
-    std::memcpy(&y, b + i, 4);
-    std::memcpy(a + i, &y, 4);
-    std::memcpy(b + i, &x, 4);
-  }
-}
-
-void SwapWords(unsigned char* a, unsigned char* b, uint32_t bytes) {
-  for (uint32_t i = 0; i < bytes; i += 4) {
-    uint32_t x;
-    uint32_t y;
-    std::memcpy(&x, a + i, 4);
-    std::memcpy(&y, b + i, 4);
-    std::memcpy(a + i, &y, 4);
-    std::memcpy(b + i, &x, 4);
-  }
+  SwapWords(a + i, b + i, bytes - i);
 }
 
 void SwapBytes(unsigned char* a, unsigned char* b, uint32_t bytes) {
