@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "bench/clock.h"
+#include "hostsim/clock.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/clock.h"
+#include "hostsim/clock.h"
 #include "host32/flip_rows.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "hostsim/clock.h"
 #include "tests/doubles/fnv1a.h"
 
 namespace {
@@ -45,15 +46,6 @@ struct Reading {
   bool eof = false;
   DWORD error = 0;
 };
-
-// The same clock as the stand-in host's t= values.
-long long NowMicros() {
-  LARGE_INTEGER frequency, counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  const long long c = counter.QuadPart, f = frequency.QuadPart;
-  return c / f * 1000000 + c % f * 1000000 / f;
-}
 
 Behaviour ParseBehaviour(int argc, char** argv) {
   Behaviour b;

@@ -7,6 +7,7 @@ gives each test. Windows programs run under Wine, which maps the Unix root to Z:
 import dataclasses
 import json
 import os
+import re
 import shutil
 import subprocess
 
@@ -27,6 +28,15 @@ GENERATION = int(_env("E2E_GENERATION"))
 PLUGIN = _env("E2E_PLUGIN")
 HOSTSIM = _env("E2E_HOSTSIM")
 FFMPEG_DIR = _env("E2E_FFMPEG_DIR")
+
+
+def fresh_folder(area, test_name):
+    """A new, empty folder build/winNN/test-scratch/<area>/<test>/ for one test's files."""
+    name = re.sub(r"[^A-Za-z0-9_.-]+", "_", test_name)
+    folder = os.path.join(BUILD_DIR, "test-scratch", area, name)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    return folder
 
 
 def wine_path(unix_path):

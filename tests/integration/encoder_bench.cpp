@@ -110,14 +110,6 @@ std::string DoubleCommand(const std::string& outputName, const std::string& opti
   return command;
 }
 
-long long NowMicros() {
-  LARGE_INTEGER frequency, counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  const long long c = counter.QuadPart, f = frequency.QuadPart;
-  return c / f * 1000000 + c % f * 1000000 / f;
-}
-
 long long LastWriteMicros(const std::string& path) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/clock.h"
 #include "support/hostsim_run.h"
 
 // One job's three settings lines.
@@ -58,9 +59,6 @@ bool ExpectedStreams(const std::string& folder, const std::vector<std::string>& 
 
 // The double as a post-command line writing outputName, with extra options.
 std::string DoubleCommand(const std::string& outputName, const std::string& options = "");
-
-// The same clock as the trace's t= values and the double's record.
-long long NowMicros();
 
 // When the file was last written, on that clock; -1 when it is missing. The stand-in host takes a
 // while to count its handles after the entry returns, so the plug-in's last log line is the closest

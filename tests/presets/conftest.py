@@ -1,6 +1,4 @@
 import os
-import re
-import shutil
 import sys
 
 import pytest
@@ -13,9 +11,5 @@ import e2e_support as e2e  # noqa: E402
 
 @pytest.fixture
 def scratch(request):
-    """A fresh folder build/winNN/test-scratch/presets/<test>/."""
-    name = re.sub(r"[^A-Za-z0-9_.-]+", "_", request.node.name)
-    folder = os.path.join(e2e.BUILD_DIR, "test-scratch", "presets", name)
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
-    return folder
+    """A fresh folder build/winNN/test-scratch/presets/<test>/ for this test's export."""
+    return e2e.fresh_folder("presets", request.node.name)
