@@ -37,13 +37,17 @@ struct OneJobRun {
 };
 
 // request: the timeline, shared with the expected streams; behaviour: export-only options.
+// Without expected streams for timelines nothing is ever fetched from: their frames may be
+// gigabytes.
 OneJobRun ExportOneJob(const Job& job, const std::vector<std::string>& request,
-                       const std::vector<std::string>& behaviour = {}) {
+                       const std::vector<std::string>& behaviour = {}, bool withExpected = true) {
   OneJobRun run;
   run.folder = MakeTestFolder();
   EXPECT_TRUE(WriteJobSettings(run.folder, DoubleDir(), "",
                                {{job.k(), job.options, "", job.audio ? ".wav" : ".avi"}}));
-  EXPECT_TRUE(ExpectedStreams(run.folder, request, &run.expected));
+  if (withExpected) {
+    EXPECT_TRUE(ExpectedStreams(run.folder, request, &run.expected));
+  }
   std::vector<std::string> options = {"--save", run.folder + "clip.avi", "--flags", "3"};
   options.insert(options.end(), request.begin(), request.end());
   options.insert(options.end(), behaviour.begin(), behaviour.end());
@@ -220,7 +224,7 @@ class InvalidSize : public testing::TestWithParam<SizeCase> {};
 TEST_P(InvalidSize, FailsTheJobBeforeAnyHostCall) {
   const SizeCase& c = GetParam();
   const Job job{c.audio};
-  const OneJobRun run = ExportOneJob(job, c.request);
+  const OneJobRun run = ExportOneJob(job, c.request, {}, false);
   EXPECT_EQ(run.trace.result, 0);
   EXPECT_TRUE(CallKinds(run.trace).empty());
   EXPECT_EQ(run.record.bytes, 0);
