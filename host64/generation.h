@@ -28,11 +28,17 @@ struct Host64 {
   static constexpr int32_t kPrepareSecond = 10;
 
   // Every later use of the path (current directory, files, command lines) reads 8-bit text in the
-  // ANSI code page, so the conversion must use that page too. Null when it does not fit.
+  // ANSI code page, so the conversion must use that page too. Null when it does not fit, or when
+  // the page cannot hold it exactly: a look-alike (a full-width quote or backslash, a yen sign
+  // under 932) would change the folder, the file and the encoder's arguments.
   static const char* SavePath(const Request& r, char (&buffer)[kTextCapacity]) {
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, r.savePath, -1, buffer, kTextCapacity,
-                                          nullptr, nullptr);
-    return bytes > 0 ? buffer : nullptr;
+    // A UTF-8 ANSI page holds every character; it accepts no best-fit flag nor default-char flag.
+    const bool utf8 = GetACP() == CP_UTF8;
+    BOOL usedDefault = FALSE;
+    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    const int bytes = WideCharToMultiByte(CP_ACP, flags, r.savePath, -1, buffer, kTextCapacity,
+                                          nullptr, utf8 ? nullptr : &usedDefault);
+    return bytes > 0 && !usedDefault ? buffer : nullptr;
   }
 
   static uint32_t FlagBits(const Request& r) { return r.flags & 0xFFu; }
@@ -45,11 +51,12 @@ struct Host64 {
     return bytes >= 1 && bytes <= kAudioChunkBytes ? static_cast<int32_t>(bytes) : 0;
   }
 
-  // A frame is width x 8 x height bytes; a size that is not a positive 32-bit value is unusable.
+  // A frame is width x 8 x height bytes. Both factors must be positive and the product a 32-bit
+  // value; the bound is checked by division, so nothing here can overflow.
   static bool TakeVideoStream(const Request& r, VideoStream* stream) {
-    const int64_t bytes = static_cast<int64_t>(r.width) * 8 * r.height;
-    if (bytes < 1 || bytes > INT32_MAX) return false;
-    stream->frameBytes = static_cast<int32_t>(bytes);
+    if (r.width < 1 || r.height < 1) return false;
+    if (r.width > INT32_MAX / 8 / r.height) return false;
+    stream->frameBytes = r.width * 8 * r.height;
     stream->rowStride = 0;
     return true;
   }

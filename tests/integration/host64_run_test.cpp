@@ -67,6 +67,93 @@ INSTANTIATE_TEST_SUITE_P(
                     PrepareCase{"SavePathTooLong", true, "3", 512, 0, 0}),
     [](const testing::TestParamInfo<PrepareCase>& info) { return std::string(info.param.name); });
 
+// The save path as the 64-bit host hands it over: UTF-16LE, as hex.
+std::string Utf16Hex(const std::wstring& path) {
+  std::string hex;
+  char digits[5];
+  for (wchar_t unit : path) {
+    std::snprintf(digits, sizeof digits, "%02x%02x", unit & 0xFF, (unit >> 8) & 0xFF);
+    hex += digits;
+  }
+  return hex;
+}
+
+// A save path that the ANSI code page cannot hold exactly. A look-alike conversion would export
+// into lookAlikeFolder, or, when the folder cannot be entered, into the folder the host was in;
+// each of these holds a settings file that would run a job.
+struct UnheldPathCase {
+  const char* name;
+  UINT codePage;
+  const wchar_t* madeFolder;       // under the test folder, made before the export; empty: none
+  const wchar_t* saveName;         // under the test folder
+  const char* lookAlikeFolder;     // under the test folder, as the look-alike names it
+};
+
+class UnheldSavePath : public testing::TestWithParam<UnheldPathCase> {};
+
+void PrintTo(const UnheldPathCase& c, std::ostream* out) { *out << c.name; }
+
+TEST_P(UnheldSavePath, TouchesNothingAndOnlyPrepares) {
+  const UnheldPathCase& c = GetParam();
+  if (GetACP() != c.codePage) GTEST_SKIP() << "needs ANSI code page " << c.codePage;
+  const std::string folder = MakeTestFolder(c.name);
+  const std::wstring wideFolder = WideFromAnsi(folder);
+  if (c.madeFolder[0] != L'\0') {
+    // The ANSI clean-up of an earlier run cannot name a folder outside the page, so it may remain.
+    ASSERT_TRUE(CreateDirectoryW((wideFolder + c.madeFolder).c_str(), nullptr) ||
+                GetLastError() == ERROR_ALREADY_EXISTS);
+  }
+  const std::string previous = folder + "previous\\";
+  const std::string lookAlike = folder + c.lookAlikeFolder;
+  const std::vector<std::string> settings = SettingsLines(DoubleDir(), "1", "", kAudioAndVideo);
+  for (const std::string& target : {previous, lookAlike}) {
+    ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr) || FolderExists(target)) << target;
+    ASSERT_TRUE(WriteSettings(target, settings)) << target;
+  }
+  const std::vector<std::string> watched = {folder, previous, lookAlike};
+  std::vector<std::vector<std::string>> before;
+  for (const std::string& target : watched) before.push_back(FolderEntries(target));
+
+  const ExportTrace trace = RunExport(
+      SmallRequest({"--save-hex", Utf16Hex(wideFolder + c.saveName), "--flags", "3"}), 120000,
+      previous);
+  ASSERT_TRUE(ExportedCleanly(trace));
+  EXPECT_EQ(trace.result, 0);
+  ASSERT_EQ(trace.calls.size(), 1u);
+  EXPECT_EQ(trace.calls[0].op, "prepare");
+  EXPECT_EQ(trace.calls[0].values, (std::vector<long long>{5, 10}));
+  EXPECT_TRUE(CwdIs(trace, previous)) << trace.cwd;
+  // No log, no sub-folder, no output anywhere the export could have gone.
+  for (size_t i = 0; i < watched.size(); ++i) {
+    EXPECT_EQ(FolderEntries(watched[i]), before[i]) << watched[i];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Western, UnheldSavePath,
+    testing::Values(
+        // U+FF02 would become a quote that ends the output name on the encoder's command line.
+        UnheldPathCase{"FullWidthQuote", 1252, L"", L"a\uFF02 -evil \uFF02b.avi", ""},
+        // U+FF3C would become a backslash and move the export into another folder.
+        UnheldPathCase{"FullWidthBackslash", 1252, L"", L"sub\uFF3Cclip.avi", "sub\\"},
+        // U+4E2D would become "?", a folder that cannot be entered.
+        UnheldPathCase{"FolderOutsideThePage", 1252, L"\u4E2D", L"\u4E2D\\clip.avi",
+                       "previous\\"}),
+    [](const testing::TestParamInfo<UnheldPathCase>& info) {
+      return std::string(info.param.name);
+    });
+INSTANTIATE_TEST_SUITE_P(
+    Japanese, UnheldSavePath,
+    testing::Values(
+        // The yen sign would become a backslash.
+        UnheldPathCase{"YenSign", 932, L"", L"a\u00A5b.avi", "a\\"},
+        // Its accented e would become a plain e: another folder.
+        UnheldPathCase{"AccentOutsideThePage", 932, L"caf\u00E9", L"caf\u00E9\\clip.avi",
+                       "cafe\\"}),
+    [](const testing::TestParamInfo<UnheldPathCase>& info) {
+      return std::string(info.param.name);
+    });
+
 struct FlagsCase {
   const char* name;
   const char* flags;

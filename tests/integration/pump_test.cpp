@@ -203,7 +203,12 @@ std::vector<SizeCase> InvalidCases() {
       {"NoWidth", false, {"--width", "0"}},
       {"NoHeight", false, {"--height", "0"}},
       {"NegativeFrameSize", false, {"--width", "-16"}},
+      // Two negative factors make a positive product; neither is a size.
+      {"BothFactorsNegative", false, {"--width", "-16", "--height", "-8"}},
       {"FrameOverTwoGigabytes", false, {"--width", "65536", "--height", "4096"}},
+      {"FrameOneRowOverTwoGigabytes", false, {"--width", "268435456", "--height", "1"}},
+      // Their product overflows even 64 bits.
+      {"LargestFactors", false, {"--width", "2147483647", "--height", "2147483647"}},
   };
 }
 

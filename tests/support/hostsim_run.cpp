@@ -70,7 +70,8 @@ std::vector<HostCall> ExportTrace::Calls(const std::string& op) const {
   return selected;
 }
 
-ExportTrace RunExport(const std::vector<std::string>& options, unsigned long timeoutMs) {
+ExportTrace RunExport(const std::vector<std::string>& options, unsigned long timeoutMs,
+                      const std::string& startFolder) {
   static unsigned serial = 0;
   const std::string tracePath = ScratchRoot() + "trace-" + std::to_string(GetCurrentProcessId()) +
                                 "-" + std::to_string(++serial) + ".txt";
@@ -78,7 +79,7 @@ ExportTrace RunExport(const std::vector<std::string>& options, unsigned long tim
   ExportTrace trace{{}, false, -1, false, false, {}, -1, -2, {}, {}};
   trace.run = RunProgram(Quote(HostSimPath()) + " export --plugin " + Quote(PluginPath()) +
                              " --trace " + Quote(tracePath) + JoinArguments(options),
-                         "", timeoutMs);
+                         startFolder, timeoutMs);
   ParseTrace(ReadBytes(tracePath), &trace);
   DeleteFileA(tracePath.c_str());
   return trace;

@@ -29,8 +29,10 @@ struct ExportTrace {
   std::vector<HostCall> Calls(const std::string& op) const;
 };
 
-// Runs an export with the given stand-in host options (everything after "export --plugin DLL").
-ExportTrace RunExport(const std::vector<std::string>& options, unsigned long timeoutMs = 120000);
+// Runs an export with the given stand-in host options (everything after "export --plugin DLL"),
+// with the host's current directory in startFolder (empty: the test's own).
+ExportTrace RunExport(const std::vector<std::string>& options, unsigned long timeoutMs = 120000,
+                      const std::string& startFolder = "");
 
 // Writes the streams an encoder must receive for the given request options.
 bool WriteExpectedStreams(const std::vector<std::string>& options, const std::string& videoPath,
