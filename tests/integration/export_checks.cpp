@@ -3,9 +3,31 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <type_traits>
 
 #include "generation_under_test.h"
 #include "hostsim/clock.h"
+
+namespace {
+
+// What the host folder's request layout says: how the save path comes, and whether the host
+// offers a preparation call.
+using PathChar = std::remove_cv_t<std::remove_pointer_t<decltype(Gen::Request::savePath)>>;
+template <class Request>
+constexpr bool kOffersPrepare = requires(Request r) {
+  r.prepare;
+};
+constexpr bool kHostPrepares = kOffersPrepare<Gen::Request>;
+
+std::string Utf8FromWide(const std::wstring& wide) {
+  std::string text(wide.size() * 3 + 1, '\0');
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                    text.data(), static_cast<int>(text.size()), nullptr, nullptr);
+  text.resize(n > 0 ? n : 0);
+  return text;
+}
+
+}  // namespace
 
 testing::AssertionResult ExportedCleanly(const ExportTrace& trace) {
   if (!trace.parsed) {
@@ -21,7 +43,7 @@ testing::AssertionResult ExportedCleanly(const ExportTrace& trace) {
 }
 
 void ExpectOnlyPreparation(const ExportTrace& trace) {
-  if (kGenerationBits == 64) {
+  if (kHostPrepares) {
     ASSERT_EQ(trace.calls.size(), 1u);
     EXPECT_EQ(trace.calls[0].op, "prepare");
     EXPECT_EQ(trace.calls[0].values, (std::vector<long long>{5, 10}));
@@ -62,18 +84,6 @@ std::string AnsiFromWide(const std::wstring& wide) {
   return text;
 }
 
-namespace {
-
-std::string Utf8FromWide(const std::wstring& wide) {
-  std::string text(wide.size() * 3 + 1, '\0');
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                    text.data(), static_cast<int>(text.size()), nullptr, nullptr);
-  text.resize(n > 0 ? n : 0);
-  return text;
-}
-
-}  // namespace
-
 bool CwdIs(const ExportTrace& trace, const std::string& folder) {
   std::string cwd = trace.cwd;
   if (cwd.empty() || cwd.back() != '\\') cwd += '\\';
@@ -83,7 +93,7 @@ bool CwdIs(const ExportTrace& trace, const std::string& folder) {
 std::string SaveHex(const std::wstring& path) {
   std::string hex;
   char digits[3];
-  if (kGenerationBits == 32) {
+  if (sizeof(PathChar) == 1) {
     for (unsigned char byte : AnsiFromWide(path)) {
       std::snprintf(digits, sizeof digits, "%02x", byte);
       hex += digits;

@@ -12,7 +12,8 @@
 // The trace was written and the export left none of the process's handles open.
 testing::AssertionResult ExportedCleanly(const ExportTrace& trace);
 
-// The only host operation a run may make before any job is the 64-bit host's prepare(5, 10).
+// The only host operation a run may make before any job is the preparation call prepare(5, 10),
+// where the host has one (the 64-bit host).
 void ExpectOnlyPreparation(const ExportTrace& trace);
 
 // The host calls that fetched a block (audio or video), in order.
@@ -28,7 +29,7 @@ std::string AnsiFromWide(const std::wstring& wide);
 bool CwdIs(const ExportTrace& trace, const std::string& folder);
 
 // A save path as this generation's host hands it over, as hex for --save-hex: 8-bit in the ANSI
-// code page (32-bit) or UTF-16LE (64-bit).
+// code page (32-bit host) or UTF-16LE (64-bit host).
 std::string SaveHex(const std::wstring& path);
 
 // When the file was last written, on the clock of the trace and the double's records; -1 when it is
