@@ -11,6 +11,7 @@
 #include "integration/encoder_record.h"
 #include "integration/export_checks.h"
 #include "integration/job_settings.h"
+#include "support/case_name.h"
 #include "support/files.h"
 #include "support/hostsim_run.h"
 #include "support/paths.h"
@@ -51,16 +52,10 @@ TEST_P(NonAsciiFolder, EnteredAndTheJobWritesInIt) {
   EXPECT_TRUE(ReadRecord(folder + "v_" + baseName + ".avi").present);
 }
 
-std::string FolderCaseName(const testing::TestParamInfo<FolderCase>& info) {
-  return info.param.name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Western, NonAsciiFolder,
-                         testing::Values(FolderCase{"Accent", 1252, L"Vid\u00e9os"}),
-                         FolderCaseName);
+                         testing::Values(FolderCase{"Accent", 1252, L"Vid\u00e9os"}), CaseName());
 // U+8868 is 0x95 0x5C in code page 932.
 INSTANTIATE_TEST_SUITE_P(Japanese, NonAsciiFolder,
-                         testing::Values(FolderCase{"TrailBackslash", 932, L"\u8868"}),
-                         FolderCaseName);
+                         testing::Values(FolderCase{"TrailBackslash", 932, L"\u8868"}), CaseName());
 
 }  // namespace

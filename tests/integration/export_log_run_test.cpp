@@ -11,6 +11,7 @@
 #include "integration/encoder_record.h"
 #include "integration/export_checks.h"
 #include "integration/job_settings.h"
+#include "support/case_name.h"
 #include "support/files.h"
 #include "support/held_log_cases.h"
 #include "support/hostsim_run.h"
@@ -58,10 +59,7 @@ TEST_P(HeldLog, ExportGoesOnWhetherOrNotTheLineIsWritten) {
             c.lineWritten ? LogBytes({"earlier", line}) : "earlier\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(OtherHandle, HeldLog, testing::ValuesIn(kHeldLogCases),
-                         [](const testing::TestParamInfo<HeldLogCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(OtherHandle, HeldLog, testing::ValuesIn(kHeldLogCases), CaseName());
 
 TEST(LogAcrossExports, PostCommandWithoutEligibleJobRunsUnlogged) {
   const std::string folder = MakeTestFolder();

@@ -13,6 +13,7 @@
 #include "integration/encoder_record.h"
 #include "integration/export_checks.h"
 #include "integration/job_settings.h"
+#include "support/case_name.h"
 #include "support/files.h"
 #include "support/hostsim_run.h"
 #include "support/paths.h"
@@ -63,9 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Export, Prepare,
                          testing::Values(PrepareCase{"NoSettingsFile", false, "3", 0},
                                          PrepareCase{"NoEligibleJob", true, "0", 0},
                                          PrepareCase{"VideoJob", true, "1", 2}),
-                         [](const testing::TestParamInfo<PrepareCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         CaseName());
 
 // A save path that the ANSI code page cannot hold exactly. A look-alike conversion would export
 // into lookAlikeFolder, or, when the folder cannot be entered, into the folder the host was in;
@@ -125,9 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnheldPathCase{"FullWidthBackslash", 1252, L"", L"sub\uFF3Cclip.avi", "sub\\"},
         // U+4E2D would become "?", a folder that cannot be entered.
         UnheldPathCase{"FolderOutsideThePage", 1252, L"\u4E2D", L"\u4E2D\\clip.avi", "previous\\"}),
-    [](const testing::TestParamInfo<UnheldPathCase>& info) {
-      return std::string(info.param.name);
-    });
+    CaseName());
 INSTANTIATE_TEST_SUITE_P(Japanese, UnheldSavePath,
                          testing::Values(
                              // The yen sign would become a backslash.
@@ -135,9 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Japanese, UnheldSavePath,
                              // Its accented e would become a plain e: another folder.
                              UnheldPathCase{"AccentOutsideThePage", 932, L"caf\u00E9",
                                             L"caf\u00E9\\clip.avi", "cafe\\"}),
-                         [](const testing::TestParamInfo<UnheldPathCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         CaseName());
 
 struct FlagsCase {
   const char* name;
@@ -169,9 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, FlagsLowestByte,
                          testing::Values(FlagsCase{"HighBitOnly", "0x100", {}},
                                          FlagsCase{"HighBitAndBoth", "0x103", {0, 2}},
                                          FlagsCase{"AudioBitAboveTheByte", "0x201", {2}}),
-                         [](const testing::TestParamInfo<FlagsCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         CaseName());
 
 // A record's lines that do not depend on where or when the double ran.
 std::vector<std::string> StableRecordLines(const std::string& outputPath) {

@@ -12,6 +12,7 @@
 #include "integration/encoder_record.h"
 #include "integration/export_checks.h"
 #include "integration/job_settings.h"
+#include "support/case_name.h"
 #include "support/files.h"
 #include "support/hostsim_run.h"
 #include "support/paths.h"
@@ -77,7 +78,7 @@ std::vector<Numbers> Progress(const ExportTrace& trace) {
 }
 
 struct StreamCase {
-  const char* label;
+  const char* name;
   bool audio;
   std::vector<std::string> request;
   std::vector<Numbers> fetches;
@@ -156,13 +157,12 @@ TEST_P(Streaming, FetchesEveryBlockOnceWithProgressFirstAndDeliversTheStream) {
   EXPECT_EQ(run.log, std::vector<std::string>{run.record.commandLine});
 }
 
-std::string CaseName(const testing::TestParamInfo<StreamCase>& info) { return info.param.label; }
-void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, Streaming, testing::ValuesIn(StreamCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Blocks, Streaming, testing::ValuesIn(StreamCases()), CaseName());
 
 struct SizeCase {
-  const char* label;
+  const char* name;
   bool audio;
   std::vector<std::string> request;
 };
@@ -233,15 +233,14 @@ TEST_P(InvalidSize, FailsTheJobBeforeAnyHostCall) {
   EXPECT_EQ(run.log, (std::vector<std::string>{run.record.commandLine, AbortLine(run.k, "clip")}));
 }
 
-std::string SizeName(const testing::TestParamInfo<SizeCase>& info) { return info.param.label; }
-void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, EmptyStream, testing::ValuesIn(EmptyCases()), SizeName);
-INSTANTIATE_TEST_SUITE_P(Sizes, InvalidSize, testing::ValuesIn(InvalidCases()), SizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, EmptyStream, testing::ValuesIn(EmptyCases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(Sizes, InvalidSize, testing::ValuesIn(InvalidCases()), CaseName());
 
 // A stream that ends early at the host's side: a null block or a cancel.
 struct StopCase {
-  const char* label;
+  const char* name;
   bool audio;
   std::vector<std::string> request;
   std::vector<std::string> behaviour;
@@ -286,15 +285,14 @@ TEST_P(StreamStops, DeliversTheBlocksBeforeAndAbortsWithTheInputClosed) {
   EXPECT_EQ(run.log, (std::vector<std::string>{run.record.commandLine, AbortLine(run.k, "clip")}));
 }
 
-std::string StopName(const testing::TestParamInfo<StopCase>& info) { return info.param.label; }
-void PrintTo(const StopCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
 
-INSTANTIATE_TEST_SUITE_P(HostSide, StreamStops, testing::ValuesIn(StopCases()), StopName);
+INSTANTIATE_TEST_SUITE_P(HostSide, StreamStops, testing::ValuesIn(StopCases()), CaseName());
 
 // An encoder that stops taking input part-way; the stream is larger than any pipe buffer, so its
 // end shows while blocks remain.
 struct EncoderStopCase {
-  const char* label;
+  const char* name;
   const char* options;  // the double's, followed by the byte count it reads
 };
 
@@ -313,16 +311,13 @@ TEST_P(EncoderStops, AbortsTheExportWithWhatItRead) {
   EXPECT_EQ(run.log, (std::vector<std::string>{run.record.commandLine, AbortLine(2, "clip")}));
 }
 
-std::string EncoderStopName(const testing::TestParamInfo<EncoderStopCase>& info) {
-  return info.param.label;
-}
-void PrintTo(const EncoderStopCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const EncoderStopCase& c, std::ostream* out) { *out << c.name; }
 
 // Exits at once, or keeps running without reading while a write waits, then exits.
 INSTANTIATE_TEST_SUITE_P(
     EncoderSide, EncoderStops,
     testing::Values(EncoderStopCase{"Exits", " -fake-exit-after-bytes "},
                     EncoderStopCase{"StopsReading", " -fake-hold-ms 2500 -fake-stop-reading "}),
-    EncoderStopName);
+    CaseName());
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "integration/export_checks.h"
+#include "support/case_name.h"
 #include "support/files.h"
 #include "support/hostsim_run.h"
 
@@ -76,22 +77,18 @@ TEST_P(SavePathBound, UsedWhenItFitsOtherwiseNothingIsDone) {
   EXPECT_EQ(CountEntries(folder), c.fits ? 0 : 1) << "nothing but the settings file";
 }
 
-std::string SavePathName(const testing::TestParamInfo<SavePathCase>& info) {
-  return info.param.name;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     AnyCodePage, SavePathBound,
     testing::Values(SavePathCase{"LongestThatFits", 0, 511, false, L".avi", true},
                     SavePathCase{"OneByteOver", 0, 512, false, L".avi", false},
                     SavePathCase{"OneByteOverWithoutExtension", 0, 512, false, L"", false},
                     SavePathCase{"FarOver", 0, 600, false, L".avi", false}),
-    SavePathName);
+    CaseName());
 // Double-byte characters make the path far shorter in UTF-16 units than in bytes.
 INSTANTIATE_TEST_SUITE_P(
     Japanese, SavePathBound,
     testing::Values(SavePathCase{"DoubleByteFits", 932, 511, true, L".avi", true},
                     SavePathCase{"DoubleByteOneByteOver", 932, 512, true, L".avi", false}),
-    SavePathName);
+    CaseName());
 
 }  // namespace

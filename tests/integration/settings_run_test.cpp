@@ -10,6 +10,7 @@
 #include "integration/encoder_record.h"
 #include "integration/export_checks.h"
 #include "integration/job_settings.h"
+#include "support/case_name.h"
 #include "support/files.h"
 #include "support/hostsim_run.h"
 #include "support/paths.h"
@@ -72,9 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, JobSelection,
                                          SelectionCase{"OnlyAnUnusedBit", 4, 0x1F, {}},
                                          // Prefix and options alone do not make a job.
                                          SelectionCase{"SuffixDecides", 3, 0x0A, {1, 3}}),
-                         [](const testing::TestParamInfo<SelectionCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         CaseName());
 
 struct SubfolderCase {
   const char* name;
@@ -107,9 +106,7 @@ INSTANTIATE_TEST_SUITE_P(FlagLine, Subfolder,
                                          SubfolderCase{"Zero", "0", "clip.avi", true},
                                          SubfolderCase{"EmptyLine", "", "clip.avi", false},
                                          SubfolderCase{"NoBaseName", " ", "", false}),
-                         [](const testing::TestParamInfo<SubfolderCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         CaseName());
 
 TEST(SubfolderOutput, ExistsBeforeTheJobThatWritesIntoIt) {
   const std::string folder = MakeTestFolder();
