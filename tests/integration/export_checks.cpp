@@ -19,9 +19,10 @@ constexpr bool kOffersPrepare = requires(Request r) {
 };
 constexpr bool kHostPrepares = kOffersPrepare<Gen::Request>;
 
-std::string Utf8FromWide(const std::wstring& wide) {
+// At most three bytes for each UTF-16 unit, in UTF-8 as in a double-byte code page.
+std::string Narrow(const std::wstring& wide, UINT codePage) {
   std::string text(wide.size() * 3 + 1, '\0');
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+  const int n = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()),
                                     text.data(), static_cast<int>(text.size()), nullptr, nullptr);
   text.resize(n > 0 ? n : 0);
   return text;
@@ -76,18 +77,12 @@ std::wstring WideFromAnsi(const std::string& text) {
   return wide;
 }
 
-std::string AnsiFromWide(const std::wstring& wide) {
-  std::string text(wide.size() * 2 + 1, '\0');
-  const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
-                                    text.data(), static_cast<int>(text.size()), nullptr, nullptr);
-  text.resize(n > 0 ? n : 0);
-  return text;
-}
+std::string AnsiFromWide(const std::wstring& wide) { return Narrow(wide, CP_ACP); }
 
 bool CwdIs(const ExportTrace& trace, const std::string& folder) {
   std::string cwd = trace.cwd;
   if (cwd.empty() || cwd.back() != '\\') cwd += '\\';
-  return cwd == Utf8FromWide(WideFromAnsi(folder));
+  return cwd == Narrow(WideFromAnsi(folder), CP_UTF8);
 }
 
 std::string SaveHex(const std::wstring& path) {
