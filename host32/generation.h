@@ -1,6 +1,7 @@
 // Everything the engine does differently for the 32-bit host, in one place: 8-bit save path,
 // whole-word flags test, the request's own frame and sample sizes, cdecl fetches, the row flip,
-// no preparation call, 16-bit integer audio and BGR video templates, "Redavuva.log".
+// no preparation call, 16-bit integer audio and BGR video templates; its file names in
+// host32/names.h.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +10,13 @@
 #include "engine/naming.h"
 #include "engine/pumps.h"
 #include "host32/flip_rows.h"
+#include "host32/names.h"
 #include "host32/request.h"
 
-struct Host32 {
+struct Host32 : Host32Names {
   using Request = OutputRequest32;
 
-  static constexpr const char* kLogName = "Redavuva.log";
+  static constexpr int kBits = 32;  // the host's and the plug-in's address width
   static constexpr const char* kAudioTemplate =
       "\"%sffmpeg.exe\" -y -f s16le -acodec pcm_s16le -ac %d -ar %d -i \"-\"%s \"%s%s%s\"";
   static constexpr const char* kVideoTemplate =

@@ -1,7 +1,7 @@
 // Everything the engine does differently for the 64-bit host, in one place: UTF-16 save path
 // converted to the ANSI code page, lowest-byte flags test, derived frame and sample sizes, fetches
 // with format codes, no frame transform, the preparation call, float audio and 16-bit RGBA video
-// templates, "Rerevuri2.log".
+// templates; its file names in host64/names.h.
 #pragma once
 
 #include <windows.h>
@@ -10,12 +10,13 @@
 
 #include "engine/limits.h"
 #include "engine/pumps.h"
+#include "host64/names.h"
 #include "host64/request.h"
 
-struct Host64 {
+struct Host64 : Host64Names {
   using Request = OutputRequest64;
 
-  static constexpr const char* kLogName = "Rerevuri2.log";
+  static constexpr int kBits = 64;  // the host's and the plug-in's address width
   static constexpr const char* kAudioTemplate =
       "\"%sffmpeg.exe\" -y -f f32le -acodec pcm_f32le -ac %d -ar %d -i \"-\"%s \"%s%s%s\"";
   static constexpr const char* kVideoTemplate =

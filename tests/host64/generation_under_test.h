@@ -1,9 +1,7 @@
-// The generation that this build's tests exercise.
+// The generation that this build's tests exercise; what it is, host64/ says.
 #pragma once
 
 #include "host64/generation.h"
 
 using Gen = Host64;
-inline constexpr const char* kPluginDll = "Rerevuri2.dll";
-inline constexpr const char* kHostSim = "hostsim64.exe";
-inline constexpr int kGenerationBits = 64;
+inline constexpr int kGenerationBits = Gen::kBits;

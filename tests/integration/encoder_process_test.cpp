@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "generation_under_test.h"
-#include "integration/encoder_bench.h"
+#include "integration/encoder_record.h"
+#include "integration/export_checks.h"
+#include "integration/job_settings.h"
 #include "support/files.h"
 #include "support/hostsim_run.h"
 #include "support/paths.h"
@@ -44,19 +45,20 @@ void ExpectAwaited(const ExportTrace& trace, const EncoderRecord& r) {
 
 std::string JobOutput(int k) { return "j" + std::to_string(k) + "-clip.o" + std::to_string(k); }
 
-std::vector<JobSpec> AllJobs() {
-  std::vector<JobSpec> jobs;
-  for (int k = 0; k < 5; ++k) {
-    jobs.push_back({k, " -metadata job=" + std::to_string(k), "j" + std::to_string(k) + "-",
-                    ".o" + std::to_string(k)});
+JobTable AllJobs() {
+  JobTable jobs;
+  for (int k = 0; k < kJobCount; ++k) {
+    jobs[k] = {" -metadata job=" + std::to_string(k), "j" + std::to_string(k) + "-",
+               ".o" + std::to_string(k)};
   }
   return jobs;
 }
 
 TEST(EncoderJobs, AllFiveRunInOrderEachWithItsWholeStreamThenThePostCommand) {
   const std::string folder = MakeTestFolder();
-  ASSERT_TRUE(WriteJobSettings(folder, DoubleDir(),
-                               DoubleCommand("post.out", " -fake-linger-ms 1000"), AllJobs()));
+  ASSERT_TRUE(WriteSettings(
+      folder, SettingsLines(DoubleDir(), "", DoubleCommand("post.out", " -fake-linger-ms 1000"),
+                            AllJobs())));
   Streams expected;
   ASSERT_TRUE(ExpectedStreams(folder, kSmallRequest, &expected));
   ASSERT_FALSE(expected.video.empty());
@@ -117,9 +119,10 @@ TEST(EncoderJobs, AllFiveRunInOrderEachWithItsWholeStreamThenThePostCommand) {
 
 TEST(EncoderJobs, FailingVideoJobEndsTheExportAndKeepsEarlierOutputs) {
   const std::string folder = MakeTestFolder();
-  std::vector<JobSpec> jobs = AllJobs();
+  JobTable jobs = AllJobs();
   jobs[2].options = " -fake-exit-at-once";
-  ASSERT_TRUE(WriteJobSettings(folder, DoubleDir(), DoubleCommand("post.out"), jobs));
+  ASSERT_TRUE(
+      WriteSettings(folder, SettingsLines(DoubleDir(), "", DoubleCommand("post.out"), jobs)));
   Streams expected;
   ASSERT_TRUE(ExpectedStreams(folder, kSmallRequest, &expected));
 
@@ -145,9 +148,10 @@ TEST(EncoderJobs, FailingVideoJobEndsTheExportAndKeepsEarlierOutputs) {
 // An encoder that ends during the liveness wait, not only one that is gone at once.
 TEST(EncoderJobs, EncoderEndingWithinTheLivenessWaitFailsBeforeAnyFetch) {
   const std::string folder = MakeTestFolder();
-  ASSERT_TRUE(
-      WriteJobSettings(folder, DoubleDir(), "",
-                       {{0, " -fake-start-delay-ms 1200 -fake-exit-after-bytes 0", "", ".wav"}}));
+  ASSERT_TRUE(WriteSettings(
+      folder, SettingsLines(DoubleDir(), "", "",
+                            OnlyJob(0, {" -fake-start-delay-ms 1200 -fake-exit-after-bytes 0", "",
+                                        ".wav"}))));
   const ExportTrace trace = Export(folder, With(kSmallRequest, {"--flags", "2"}));
   ASSERT_TRUE(trace.parsed) << trace.run.err;
   EXPECT_EQ(trace.result, 0);
@@ -164,7 +168,7 @@ TEST(EncoderJobs, MissingEncoderLogsItsLineThenAbortsWithoutAHostCall) {
   const std::string folder = MakeTestFolder();
   const std::string emptyDir = folder + "no encoder\\";
   ASSERT_TRUE(CreateDirectoryA(emptyDir.c_str(), nullptr));
-  ASSERT_TRUE(WriteJobSettings(folder, emptyDir, "", {{2, "", "", ".avi"}}));
+  ASSERT_TRUE(WriteSettings(folder, SettingsLines(emptyDir, "", "", OnlyJob(2, {"", "", ".avi"}))));
   const ExportTrace trace = Export(folder, With(kSmallRequest, {"--flags", "3"}));
   ASSERT_TRUE(trace.parsed) << trace.run.err;
   EXPECT_EQ(trace.result, 0);
@@ -179,8 +183,8 @@ TEST(EncoderJobs, MissingEncoderLogsItsLineThenAbortsWithoutAHostCall) {
 // The exit code is never read: an encoder that took everything has done its job.
 TEST(EncoderJobs, NonZeroExitAfterReadingAllCountsAsDone) {
   const std::string folder = MakeTestFolder();
-  ASSERT_TRUE(WriteJobSettings(folder, DoubleDir(), "",
-                               {{0, " -fake-exit-code 7", "", ".wav"}, {2, "", "", ".avi"}}));
+  const JobTable jobs = {{{" -fake-exit-code 7", "", ".wav"}, {}, {"", "", ".avi"}, {}, {}}};
+  ASSERT_TRUE(WriteSettings(folder, SettingsLines(DoubleDir(), "", "", jobs)));
   Streams expected;
   ASSERT_TRUE(ExpectedStreams(folder, kSmallRequest, &expected));
   const ExportTrace trace = Export(folder, With(kSmallRequest, {"--flags", "3"}));
@@ -197,8 +201,9 @@ TEST(EncoderJobs, NonZeroExitAfterReadingAllCountsAsDone) {
 
 TEST(EncoderJobs, CancelWhileWaitingForTheEncoderAbortsAtOnceAndLeavesItRunning) {
   const std::string folder = MakeTestFolder();
-  ASSERT_TRUE(
-      WriteJobSettings(folder, DoubleDir(), "", {{2, " -fake-linger-ms 4000", "", ".avi"}}));
+  ASSERT_TRUE(WriteSettings(
+      folder,
+      SettingsLines(DoubleDir(), "", "", OnlyJob(2, {" -fake-linger-ms 4000", "", ".avi"}))));
   Streams expected;
   ASSERT_TRUE(ExpectedStreams(folder, kSmallRequest, &expected));
   // Four frames take four cancel checks; the third poll while draining is cancelled.
@@ -211,7 +216,7 @@ TEST(EncoderJobs, CancelWhileWaitingForTheEncoderAbortsAtOnceAndLeavesItRunning)
   const std::vector<HostCall> checks = trace.Calls("aborted");
   ASSERT_EQ(checks.size(), 7u);
   EXPECT_EQ(checks.back().values, (std::vector<long long>{7, 1}));
-  const long long aborted = LastWriteMicros(folder + Gen::kLogName);
+  const long long aborted = LastWriteMicros(LogPath(folder));
   EXPECT_LT(aborted - checks.back().t, 1000000) << "the export went on waiting after the cancel";
 
   EncoderRecord r = ReadRecord(folder + "clip.avi");
@@ -226,8 +231,9 @@ TEST(EncoderJobs, CancelWhileWaitingForTheEncoderAbortsAtOnceAndLeavesItRunning)
 
 TEST(PostCommand, RunsWithoutJobsInTheExportFolderAndIsAwaitedWithoutALog) {
   const std::string folder = MakeTestFolder();
-  ASSERT_TRUE(WriteJobSettings(folder, DoubleDir(),
-                               DoubleCommand("post.out", " -fake-linger-ms 1000"), {}));
+  ASSERT_TRUE(WriteSettings(
+      folder,
+      SettingsLines(DoubleDir(), "", DoubleCommand("post.out", " -fake-linger-ms 1000"), {})));
   const ExportTrace trace = Export(folder, kSmallRequest);
   ASSERT_TRUE(trace.parsed) << trace.run.err;
   EXPECT_EQ(trace.result, 1);
@@ -238,14 +244,15 @@ TEST(PostCommand, RunsWithoutJobsInTheExportFolderAndIsAwaitedWithoutALog) {
   EXPECT_EQ(r.cwd + "\\", folder);
   EXPECT_NE(r.eof, "yes") << "the post-command got an input of its own";
   for (const std::string& kind : CallKinds(trace)) EXPECT_EQ(kind, "aborted");
-  EXPECT_FALSE(ExportLogExists(folder));
+  EXPECT_FALSE(FileExists(LogPath(folder)));
 }
 
 // Nothing marks the return here, so the post-command runs far longer than any export may take.
 TEST(PostCommand, CancelWhileItRunsStillSucceedsAndLeavesItRunning) {
   const std::string folder = MakeTestFolder();
-  ASSERT_TRUE(WriteJobSettings(folder, DoubleDir(),
-                               DoubleCommand("post.out", " -fake-linger-ms 8000"), {}));
+  ASSERT_TRUE(WriteSettings(
+      folder,
+      SettingsLines(DoubleDir(), "", DoubleCommand("post.out", " -fake-linger-ms 8000"), {})));
   const ExportTrace trace = Export(folder, With(kSmallRequest, {"--abort-after", "25"}));
   ASSERT_TRUE(trace.parsed) << trace.run.err;
   EXPECT_EQ(trace.result, 1);
@@ -254,19 +261,20 @@ TEST(PostCommand, CancelWhileItRunsStillSucceedsAndLeavesItRunning) {
   const EncoderRecord r = ReadRecord(folder + "post.out");
   EXPECT_TRUE(r.present);
   EXPECT_EQ(r.ended, -1) << "the export waited for its post-command after the cancel";
-  EXPECT_FALSE(ExportLogExists(folder));
+  EXPECT_FALSE(FileExists(LogPath(folder)));
 }
 
 TEST(PostCommand, OneThatCannotStartStillSucceeds) {
   const std::string folder = MakeTestFolder();
-  ASSERT_TRUE(
-      WriteJobSettings(folder, DoubleDir(), "\"" + folder + "missing\\ffmpeg.exe\" post.out", {}));
+  ASSERT_TRUE(WriteSettings(
+      folder,
+      SettingsLines(DoubleDir(), "", "\"" + folder + "missing\\ffmpeg.exe\" post.out", {})));
   const ExportTrace trace = Export(folder, kSmallRequest);
   ASSERT_TRUE(trace.parsed) << trace.run.err;
   EXPECT_EQ(trace.result, 1);
   ExpectNothingLeftOpen(trace);
   EXPECT_TRUE(CallKinds(trace).empty());
-  EXPECT_FALSE(ExportLogExists(folder));
+  EXPECT_FALSE(FileExists(LogPath(folder)));
 }
 
 }  // namespace

@@ -4,56 +4,48 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "job_settings_fixture.h"
+#include "generation_under_test.h"
+#include "integration/encoder_record.h"
+#include "integration/export_checks.h"
+#include "integration/job_settings.h"
+#include "support/case_name.h"
+#include "support/files.h"
+#include "support/held_log_cases.h"
+#include "support/hostsim_run.h"
+#include "support/paths.h"
 
 namespace {
 
 // One audio job: the cheapest export that logs a line.
-JobTable OneAudioJob() {
-  JobTable jobs;
-  jobs[0] = {"", "a_", ".wav"};
-  return jobs;
-}
+JobTable OneAudioJob() { return OnlyJob(0, {"", "a_", ".wav"}); }
 
 TEST(LogAcrossExports, NextLineFollowsALastLineWithoutLineEnd) {
   const std::string folder = MakeTestFolder();
   const JobTable jobs = OneAudioJob();
   ASSERT_TRUE(WriteSettings(folder, SettingsLines(DoubleDir(), "", "", jobs)));
-  ASSERT_TRUE(WriteBytes(folder + LogName(), "cut short"));
+  ASSERT_TRUE(WriteBytes(LogPath(folder), "cut short"));
 
   const ExportTrace trace =
       RunExport(SmallRequest({"--save", folder + "clip.avi", "--flags", "2"}));
   ASSERT_TRUE(ExportedCleanly(trace));
   EXPECT_EQ(trace.result, 1);
-  EXPECT_EQ(ReadBytes(folder + LogName()),
+  EXPECT_EQ(ReadBytes(LogPath(folder)),
             "cut short" + ExpectedCommand(0, DoubleDir(), jobs[0], "clip") + "\r\n");
 }
 
-struct HeldLogCase {
-  const char* name;
-  DWORD access;  // of the other program's handle, which shares read and write
-  bool lineLost;
-};
-
 class HeldLog : public testing::TestWithParam<HeldLogCase> {};
 
-// Names the case in test listings (the default prints its bytes).
-void PrintTo(const HeldLogCase& c, std::ostream* out) { *out << c.name; }
-
-// The plug-in shares its log handle for reading only, so any other writer makes its open fail.
 TEST_P(HeldLog, ExportGoesOnWhetherOrNotTheLineIsWritten) {
   const HeldLogCase& c = GetParam();
   const std::string folder = MakeTestFolder(c.name);
   const JobTable jobs = OneAudioJob();
   ASSERT_TRUE(WriteSettings(folder, SettingsLines(DoubleDir(), "", "", jobs)));
-  ASSERT_TRUE(WriteBytes(folder + LogName(), "earlier\r\n"));
-  HANDLE held =
-      CreateFileA((folder + LogName()).c_str(), c.access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_TRUE(WriteBytes(LogPath(folder), "earlier\r\n"));
+  HANDLE held = CreateFileA(LogPath(folder).c_str(), c.access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
   const ExportTrace trace =
@@ -61,32 +53,25 @@ TEST_P(HeldLog, ExportGoesOnWhetherOrNotTheLineIsWritten) {
   CloseHandle(held);
   ASSERT_TRUE(ExportedCleanly(trace));
   EXPECT_EQ(trace.result, 1);
-  const std::vector<std::string> record = RecordLines(RecordPath(folder, "a_clip.wav"));
-  EXPECT_NE(std::find(record.begin(), record.end(), "eof yes"), record.end())
-      << "the job ran to its end";
+  EXPECT_EQ(ReadRecord(folder + "a_clip.wav").eof, "yes") << "the job ran to its end";
   const std::string line = ExpectedCommand(0, DoubleDir(), jobs[0], "clip");
-  EXPECT_EQ(ReadBytes(folder + LogName()),
-            c.lineLost ? "earlier\r\n" : LogBytes({"earlier", line}));
+  EXPECT_EQ(ReadBytes(LogPath(folder)),
+            c.lineWritten ? LogBytes({"earlier", line}) : "earlier\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(OtherHandle, HeldLog,
-                         testing::Values(HeldLogCase{"Writer", GENERIC_WRITE, true},
-                                         HeldLogCase{"Reader", GENERIC_READ, false}),
-                         [](const testing::TestParamInfo<HeldLogCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(OtherHandle, HeldLog, testing::ValuesIn(kHeldLogCases), CaseName());
 
 TEST(LogAcrossExports, PostCommandWithoutEligibleJobRunsUnlogged) {
   const std::string folder = MakeTestFolder();
-  const std::string post = "\"" + DoubleDir() + "ffmpeg.exe\" -fake-exit-at-once post.out";
+  const std::string post = DoubleCommand("post.out", " -fake-exit-at-once");
   ASSERT_TRUE(WriteSettings(folder, SettingsLines(DoubleDir(), "", post, JobTable{})));
 
   const ExportTrace trace =
       RunExport(SmallRequest({"--save", folder + "clip.avi", "--flags", "3"}));
   ASSERT_TRUE(ExportedCleanly(trace));
   EXPECT_EQ(trace.result, 1);
-  EXPECT_TRUE(FileExists(RecordPath(folder, "post.out"))) << "the post-command ran";
-  EXPECT_FALSE(FileExists(folder + LogName()));
+  EXPECT_TRUE(ReadRecord(folder + "post.out").present) << "the post-command ran";
+  EXPECT_FALSE(FileExists(LogPath(folder)));
 }
 
 TEST(LogAcrossExports, SecondRunAppendsAndRereadsTheEditedSettings) {
@@ -107,7 +92,7 @@ TEST(LogAcrossExports, SecondRunAppendsAndRereadsTheEditedSettings) {
   ASSERT_TRUE(ExportedCleanly(second));
   EXPECT_EQ(second.result, 0);
 
-  EXPECT_EQ(ReadBytes(folder + LogName()),
+  EXPECT_EQ(ReadBytes(LogPath(folder)),
             LogBytes({ExpectedCommand(0, DoubleDir(), OneAudioJob()[0], "clip"),
                       ExpectedCommand(0, noEncoder, jobs[0], "take2"), "<ABORT in 0> take2"}));
 }

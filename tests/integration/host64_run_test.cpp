@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "job_settings_fixture.h"
-#include "support/process.h"
+#include "generation_under_test.h"
+#include "host32/names.h"
+#include "integration/encoder_record.h"
+#include "integration/export_checks.h"
+#include "integration/job_settings.h"
+#include "support/case_name.h"
+#include "support/files.h"
+#include "support/hostsim_run.h"
+#include "support/paths.h"
 
 namespace {
 
@@ -28,8 +34,6 @@ struct PrepareCase {
   const char* name;
   bool settings;
   const char* flags;
-  size_t savePathLength;  // 0: folder + "clip.avi"
-  int result;
   size_t videoFetches;
 };
 
@@ -44,39 +48,23 @@ TEST_P(Prepare, CalledOnceBeforeAnyOtherHostOperation) {
   if (c.settings) {
     ASSERT_TRUE(WriteSettings(folder, SettingsLines(DoubleDir(), "", "", kAudioAndVideo)));
   }
-  std::string save = folder + "clip.avi";
-  if (c.savePathLength > 0) save = folder + std::string(c.savePathLength - folder.size(), 'p');
-
-  const ExportTrace trace = RunExport(SmallRequest({"--save", save, "--flags", c.flags}));
+  const ExportTrace trace =
+      RunExport(SmallRequest({"--save", folder + "clip.avi", "--flags", c.flags}));
   ASSERT_TRUE(ExportedCleanly(trace));
-  EXPECT_EQ(trace.result, c.result);
+  EXPECT_EQ(trace.result, 1);
   ASSERT_FALSE(trace.calls.empty());
   EXPECT_EQ(trace.calls[0].op, "prepare");
   EXPECT_EQ(trace.calls[0].values, (std::vector<long long>{5, 10}));
   EXPECT_EQ(trace.Calls("prepare").size(), 1u);
   EXPECT_EQ(trace.Calls("video").size(), c.videoFetches);
-  EXPECT_EQ(FileExists(folder + LogName()), c.videoFetches > 0);
+  EXPECT_EQ(FileExists(LogPath(folder)), c.videoFetches > 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Export, Prepare,
-    testing::Values(PrepareCase{"NoSettingsFile", false, "3", 0, 1, 0},
-                    PrepareCase{"NoEligibleJob", true, "0", 0, 1, 0},
-                    PrepareCase{"VideoJob", true, "1", 0, 1, 2},
-                    // The path needs 513 bytes with its NUL: nothing may start, not even the log.
-                    PrepareCase{"SavePathTooLong", true, "3", 512, 0, 0}),
-    [](const testing::TestParamInfo<PrepareCase>& info) { return std::string(info.param.name); });
-
-// The save path as the 64-bit host hands it over: UTF-16LE, as hex.
-std::string Utf16Hex(const std::wstring& path) {
-  std::string hex;
-  char digits[5];
-  for (wchar_t unit : path) {
-    std::snprintf(digits, sizeof digits, "%02x%02x", unit & 0xFF, (unit >> 8) & 0xFF);
-    hex += digits;
-  }
-  return hex;
-}
+INSTANTIATE_TEST_SUITE_P(Export, Prepare,
+                         testing::Values(PrepareCase{"NoSettingsFile", false, "3", 0},
+                                         PrepareCase{"NoEligibleJob", true, "0", 0},
+                                         PrepareCase{"VideoJob", true, "1", 2}),
+                         CaseName());
 
 // A save path that the ANSI code page cannot hold exactly. A look-alike conversion would export
 // into lookAlikeFolder, or, when the folder cannot be entered, into the folder the host was in;
@@ -84,9 +72,9 @@ std::string Utf16Hex(const std::wstring& path) {
 struct UnheldPathCase {
   const char* name;
   UINT codePage;
-  const wchar_t* madeFolder;       // under the test folder, made before the export; empty: none
-  const wchar_t* saveName;         // under the test folder
-  const char* lookAlikeFolder;     // under the test folder, as the look-alike names it
+  const wchar_t* madeFolder;    // under the test folder, made before the export; empty: none
+  const wchar_t* saveName;      // under the test folder
+  const char* lookAlikeFolder;  // under the test folder, as the look-alike names it
 };
 
 class UnheldSavePath : public testing::TestWithParam<UnheldPathCase> {};
@@ -114,14 +102,12 @@ TEST_P(UnheldSavePath, TouchesNothingAndOnlyPrepares) {
   std::vector<std::vector<std::string>> before;
   for (const std::string& target : watched) before.push_back(FolderEntries(target));
 
-  const ExportTrace trace = RunExport(
-      SmallRequest({"--save-hex", Utf16Hex(wideFolder + c.saveName), "--flags", "3"}), 120000,
-      previous);
+  const ExportTrace trace =
+      RunExport(SmallRequest({"--save-hex", SaveHex(wideFolder + c.saveName), "--flags", "3"}),
+                120000, previous);
   ASSERT_TRUE(ExportedCleanly(trace));
   EXPECT_EQ(trace.result, 0);
-  ASSERT_EQ(trace.calls.size(), 1u);
-  EXPECT_EQ(trace.calls[0].op, "prepare");
-  EXPECT_EQ(trace.calls[0].values, (std::vector<long long>{5, 10}));
+  ExpectOnlyPreparation(trace);
   EXPECT_TRUE(CwdIs(trace, previous)) << trace.cwd;
   // No log, no sub-folder, no output anywhere the export could have gone.
   for (size_t i = 0; i < watched.size(); ++i) {
@@ -137,22 +123,16 @@ INSTANTIATE_TEST_SUITE_P(
         // U+FF3C would become a backslash and move the export into another folder.
         UnheldPathCase{"FullWidthBackslash", 1252, L"", L"sub\uFF3Cclip.avi", "sub\\"},
         // U+4E2D would become "?", a folder that cannot be entered.
-        UnheldPathCase{"FolderOutsideThePage", 1252, L"\u4E2D", L"\u4E2D\\clip.avi",
-                       "previous\\"}),
-    [](const testing::TestParamInfo<UnheldPathCase>& info) {
-      return std::string(info.param.name);
-    });
-INSTANTIATE_TEST_SUITE_P(
-    Japanese, UnheldSavePath,
-    testing::Values(
-        // The yen sign would become a backslash.
-        UnheldPathCase{"YenSign", 932, L"", L"a\u00A5b.avi", "a\\"},
-        // Its accented e would become a plain e: another folder.
-        UnheldPathCase{"AccentOutsideThePage", 932, L"caf\u00E9", L"caf\u00E9\\clip.avi",
-                       "cafe\\"}),
-    [](const testing::TestParamInfo<UnheldPathCase>& info) {
-      return std::string(info.param.name);
-    });
+        UnheldPathCase{"FolderOutsideThePage", 1252, L"\u4E2D", L"\u4E2D\\clip.avi", "previous\\"}),
+    CaseName());
+INSTANTIATE_TEST_SUITE_P(Japanese, UnheldSavePath,
+                         testing::Values(
+                             // The yen sign would become a backslash.
+                             UnheldPathCase{"YenSign", 932, L"", L"a\u00A5b.avi", "a\\"},
+                             // Its accented e would become a plain e: another folder.
+                             UnheldPathCase{"AccentOutsideThePage", 932, L"caf\u00E9",
+                                            L"caf\u00E9\\clip.avi", "cafe\\"}),
+                         CaseName());
 
 struct FlagsCase {
   const char* name;
@@ -174,9 +154,9 @@ TEST_P(FlagsLowestByte, AloneChoosesTheKinds) {
   ASSERT_TRUE(ExportedCleanly(trace));
   EXPECT_EQ(trace.result, 1);
   if (c.runs.empty()) {
-    EXPECT_FALSE(FileExists(folder + LogName()));
+    EXPECT_FALSE(FileExists(LogPath(folder)));
   } else {
-    EXPECT_EQ(ReadBytes(folder + LogName()), LogBytes(ExpectedLines(c.runs)));
+    EXPECT_EQ(ReadBytes(LogPath(folder)), LogBytes(ExpectedLines(c.runs)));
   }
 }
 
@@ -184,14 +164,12 @@ INSTANTIATE_TEST_SUITE_P(Flags, FlagsLowestByte,
                          testing::Values(FlagsCase{"HighBitOnly", "0x100", {}},
                                          FlagsCase{"HighBitAndBoth", "0x103", {0, 2}},
                                          FlagsCase{"AudioBitAboveTheByte", "0x201", {2}}),
-                         [](const testing::TestParamInfo<FlagsCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         CaseName());
 
 // A record's lines that do not depend on where or when the double ran.
-std::vector<std::string> StableRecordLines(const std::string& path) {
+std::vector<std::string> StableRecordLines(const std::string& outputPath) {
   std::vector<std::string> stable;
-  for (const std::string& line : RecordLines(path)) {
+  for (const std::string& line : ReadRecord(outputPath).lines) {
     if (line.rfind("cwd ", 0) == 0 || line.rfind("started ", 0) == 0 ||
         line.rfind("ended ", 0) == 0)
       continue;
@@ -229,15 +207,15 @@ TEST(Field36, AllBitsSetChangesNothing) {
   const Run& zero = runs[0];
   const Run& ones = runs[1];
   EXPECT_EQ(zero.trace.result, 1);
-  EXPECT_EQ(ReadBytes(zero.folder + LogName()), LogBytes(ExpectedLines({0, 2})));
+  EXPECT_EQ(ReadBytes(LogPath(zero.folder)), LogBytes(ExpectedLines({0, 2})));
 
   EXPECT_EQ(ones.trace.result, zero.trace.result);
   EXPECT_EQ(RequestDrivenCalls(ones.trace), RequestDrivenCalls(zero.trace));
-  EXPECT_EQ(ReadBytes(ones.folder + LogName()), ReadBytes(zero.folder + LogName()));
+  EXPECT_EQ(ReadBytes(LogPath(ones.folder)), ReadBytes(LogPath(zero.folder)));
   for (const char* output : {"a_clip.wav", "v_clip.avi"}) {
-    const std::vector<std::string> expected = StableRecordLines(RecordPath(zero.folder, output));
+    const std::vector<std::string> expected = StableRecordLines(zero.folder + output);
     EXPECT_FALSE(expected.empty()) << output;
-    EXPECT_EQ(StableRecordLines(RecordPath(ones.folder, output)), expected) << output;
+    EXPECT_EQ(StableRecordLines(ones.folder + output), expected) << output;
   }
 }
 
@@ -254,22 +232,27 @@ TEST(HostBuffers, UnchangedAfterAudioAndVideoJobs) {
   EXPECT_TRUE(trace.requestUnchanged);
 }
 
-// The 32-bit build's stand-in host and plug-in, beside this build's.
-std::string Win32Twin(const std::string& path, const std::string& from, const std::string& to) {
-  std::string twin = path;
-  const size_t at = twin.find("\\win64\\");
-  if (at == std::string::npos) return {};
-  twin.replace(at, 7, "\\win32\\");
-  const size_t name = twin.rfind(from);
-  if (name == std::string::npos) return {};
-  return twin.replace(name, from.size(), to);
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The 32-bit build's counterpart of one of this build's files: build\win64\<own> becomes
+// build\win32\<twin>; empty when this build does not lie in build\win64.
+std::string Win32Twin(const std::string& path, const std::string& own, const std::string& twin) {
+  const std::string from = "\\win64\\" + own;
+  if (!EndsWith(path, from)) return {};
+  return path.substr(0, path.size() - from.size()) + "\\win32\\" + twin;
 }
 
 TEST(TwoPlugins, ExportingIntoOneFolderKeepTheirOwnLogs) {
+  // The build names its programs as the host folders say, so the 32-bit ones are found by name.
+  ASSERT_TRUE(EndsWith(HostSimPath(), std::string("\\") + Gen::kHostSimFile)) << HostSimPath();
+  ASSERT_TRUE(EndsWith(PluginPath(), std::string("\\") + Gen::kPluginFile)) << PluginPath();
   const std::string hostsim32 =
-      Win32Twin(HostSimPath(), "hostsim\\hostsim64.exe", "hostsim\\hostsim32.exe");
-  const std::string plugin32 =
-      Win32Twin(PluginPath(), "host64\\Rerevuri2.dll", "host32\\Redavuva.dll");
+      Win32Twin(HostSimPath(), std::string("hostsim\\") + Gen::kHostSimFile,
+                std::string("hostsim\\") + Host32Names::kHostSimFile);
+  const std::string plugin32 = Win32Twin(PluginPath(), std::string("host64\\") + Gen::kPluginFile,
+                                         std::string("host32\\") + Host32Names::kPluginFile);
   if (!FileExists(hostsim32) || !FileExists(plugin32)) {
     GTEST_SKIP() << "the 32-bit build is not there";
   }
@@ -278,26 +261,18 @@ TEST(TwoPlugins, ExportingIntoOneFolderKeepTheirOwnLogs) {
 
   // The 32-bit plug-in exports the video job, this one the audio job; both start this build's
   // double.
-  const ProgramRun run32 = RunProgram(Quote(hostsim32) + " export --plugin " + Quote(plugin32) +
-                                      " --trace " + Quote(folder + "trace32.txt") + " --save " +
-                                      Quote(folder + "clip.avi") + " --flags 1 --frames 2");
-  ASSERT_TRUE(run32.started);
-  EXPECT_EQ(run32.exitCode, 0u) << run32.err;
-  const std::string trace32 = ReadBytes(folder + "trace32.txt");
-  EXPECT_NE(trace32.find("\nresult 1\n"), std::string::npos) << trace32;
-  int handlesBefore = -1, handlesAfter = -2;
-  const size_t handles = trace32.find("\nhandles ");
-  if (handles != std::string::npos) {
-    std::sscanf(trace32.c_str() + handles, "\nhandles %d %d", &handlesBefore, &handlesAfter);
-  }
-  EXPECT_EQ(handlesBefore, handlesAfter) << trace32;
+  const ExportTrace trace32 = RunExportWith(
+      hostsim32, plugin32, {"--save", folder + "clip.avi", "--flags", "1", "--frames", "2"});
+  ASSERT_TRUE(ExportedCleanly(trace32));
+  EXPECT_EQ(trace32.run.exitCode, 0u) << trace32.run.err;
+  EXPECT_EQ(trace32.result, 1);
   const ExportTrace trace64 =
       RunExport(SmallRequest({"--save", folder + "clip.avi", "--flags", "2"}));
   ASSERT_TRUE(ExportedCleanly(trace64));
   EXPECT_EQ(trace64.result, 1);
 
-  EXPECT_EQ(ReadBytes(folder + "Rerevuri2.log"), LogBytes(ExpectedLines({0})));
-  EXPECT_EQ(ReadBytes(folder + "Redavuva.log"),
+  EXPECT_EQ(ReadBytes(LogPath(folder)), LogBytes(ExpectedLines({0})));
+  EXPECT_EQ(ReadBytes(folder + Host32Names::kLogName),
             LogBytes({"\"" + DoubleDir() +
                       "ffmpeg.exe\" -y -f rawvideo -vcodec rawvideo -pix_fmt bgr24 -s 64x48 "
                       "-r 25/1 -i \"-\" \"v_clip.avi\""}));

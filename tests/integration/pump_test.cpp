@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "generation_under_test.h"
-#include "integration/encoder_bench.h"
+#include "integration/encoder_record.h"
+#include "integration/export_checks.h"
+#include "integration/job_settings.h"
+#include "support/case_name.h"
 #include "support/files.h"
 #include "support/hostsim_run.h"
 #include "support/paths.h"
@@ -20,15 +23,8 @@ using Numbers = std::vector<long long>;
 
 constexpr bool k32 = kGenerationBits == 32;
 
-// One job of the given kind: audio is job 0, video job 2; flags ask for both kinds.
-struct Job {
-  bool audio;
-  std::string options = "";
-  int k() const { return audio ? 0 : 2; }
-  std::string output() const { return audio ? "clip.wav" : "clip.avi"; }
-};
-
 struct OneJobRun {
+  int k;  // the one job: audio is job 0 into clip.wav, video job 2 into clip.avi
   std::string folder;
   ExportTrace trace;
   Streams expected;
@@ -36,15 +32,19 @@ struct OneJobRun {
   std::vector<std::string> log;
 };
 
+// One job of the given kind with the given options, exported with flags that ask for both kinds.
 // request: the timeline, shared with the expected streams; behaviour: export-only options.
 // Without expected streams for timelines nothing is ever fetched from: their frames may be
 // gigabytes.
-OneJobRun ExportOneJob(const Job& job, const std::vector<std::string>& request,
+OneJobRun ExportOneJob(bool audio, const std::string& jobOptions,
+                       const std::vector<std::string>& request,
                        const std::vector<std::string>& behaviour = {}, bool withExpected = true) {
   OneJobRun run;
+  run.k = audio ? 0 : 2;
   run.folder = MakeTestFolder();
-  EXPECT_TRUE(WriteJobSettings(run.folder, DoubleDir(), "",
-                               {{job.k(), job.options, "", job.audio ? ".wav" : ".avi"}}));
+  const std::string suffix = audio ? ".wav" : ".avi";
+  EXPECT_TRUE(WriteSettings(
+      run.folder, SettingsLines(DoubleDir(), "", "", OnlyJob(run.k, {jobOptions, "", suffix}))));
   if (withExpected) {
     EXPECT_TRUE(ExpectedStreams(run.folder, request, &run.expected));
   }
@@ -52,7 +52,7 @@ OneJobRun ExportOneJob(const Job& job, const std::vector<std::string>& request,
   options.insert(options.end(), request.begin(), request.end());
   options.insert(options.end(), behaviour.begin(), behaviour.end());
   run.trace = RunExport(options);
-  run.record = AwaitRecordEnd(run.folder + job.output(), 30000);
+  run.record = AwaitRecordEnd(run.folder + "clip" + suffix, 30000);
   run.log = ExportLog(run.folder);
   EXPECT_TRUE(run.trace.parsed) << run.trace.run.err;
   EXPECT_EQ(run.trace.handlesBefore, run.trace.handlesAfter);
@@ -78,7 +78,7 @@ std::vector<Numbers> Progress(const ExportTrace& trace) {
 }
 
 struct StreamCase {
-  const char* label;
+  const char* name;
   bool audio;
   std::vector<std::string> request;
   std::vector<Numbers> fetches;
@@ -131,7 +131,7 @@ class Streaming : public testing::TestWithParam<StreamCase> {};
 
 TEST_P(Streaming, FetchesEveryBlockOnceWithProgressFirstAndDeliversTheStream) {
   const StreamCase& c = GetParam();
-  const OneJobRun run = ExportOneJob({c.audio}, c.request);
+  const OneJobRun run = ExportOneJob(c.audio, "", c.request);
   EXPECT_EQ(run.trace.result, 1);
   EXPECT_EQ(FetchedBlocks(run.trace, c.audio), c.fetches);
   EXPECT_EQ(Progress(run.trace), c.progress);
@@ -157,13 +157,12 @@ TEST_P(Streaming, FetchesEveryBlockOnceWithProgressFirstAndDeliversTheStream) {
   EXPECT_EQ(run.log, std::vector<std::string>{run.record.commandLine});
 }
 
-std::string CaseName(const testing::TestParamInfo<StreamCase>& info) { return info.param.label; }
-void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, Streaming, testing::ValuesIn(StreamCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Blocks, Streaming, testing::ValuesIn(StreamCases()), CaseName());
 
 struct SizeCase {
-  const char* label;
+  const char* name;
   bool audio;
   std::vector<std::string> request;
 };
@@ -177,10 +176,8 @@ std::vector<SizeCase> EmptyCases() {
       {"NegativeFrames", false, {"--frames", "-1"}},
       {"NoFramesOfNoHeight", false, {"--frames", "0", "--height", "0"}},
   };
-  if (k32)
-    cases.push_back({"NoSamplesOfNoBytes", true, {"--samples", "0", "--sample-bytes", "0"}});
-  else
-    cases.push_back({"NoSamplesOfNoChannels", true, {"--samples", "0", "--channels", "0"}});
+  if (k32) cases.push_back({"NoSamplesOfNoBytes", true, {"--samples", "0", "--sample-bytes", "0"}});
+  else cases.push_back({"NoSamplesOfNoChannels", true, {"--samples", "0", "--channels", "0"}});
   return cases;
 }
 
@@ -216,7 +213,7 @@ class EmptyStream : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(EmptyStream, StartsAndFinishesTheEncoderWithoutFetching) {
   const SizeCase& c = GetParam();
-  const OneJobRun run = ExportOneJob({c.audio}, c.request);
+  const OneJobRun run = ExportOneJob(c.audio, "", c.request);
   EXPECT_EQ(run.trace.result, 1);
   for (const std::string& kind : CallKinds(run.trace)) EXPECT_EQ(kind, "aborted");
   EXPECT_EQ(run.record.bytes, 0);
@@ -228,25 +225,22 @@ class InvalidSize : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(InvalidSize, FailsTheJobBeforeAnyHostCall) {
   const SizeCase& c = GetParam();
-  const Job job{c.audio};
-  const OneJobRun run = ExportOneJob(job, c.request, {}, false);
+  const OneJobRun run = ExportOneJob(c.audio, "", c.request, {}, false);
   EXPECT_EQ(run.trace.result, 0);
   EXPECT_TRUE(CallKinds(run.trace).empty());
   EXPECT_EQ(run.record.bytes, 0);
   EXPECT_EQ(run.record.eof, "yes");
-  EXPECT_EQ(run.log,
-            (std::vector<std::string>{run.record.commandLine, AbortLine(job.k(), "clip")}));
+  EXPECT_EQ(run.log, (std::vector<std::string>{run.record.commandLine, AbortLine(run.k, "clip")}));
 }
 
-std::string SizeName(const testing::TestParamInfo<SizeCase>& info) { return info.param.label; }
-void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, EmptyStream, testing::ValuesIn(EmptyCases()), SizeName);
-INSTANTIATE_TEST_SUITE_P(Sizes, InvalidSize, testing::ValuesIn(InvalidCases()), SizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, EmptyStream, testing::ValuesIn(EmptyCases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(Sizes, InvalidSize, testing::ValuesIn(InvalidCases()), CaseName());
 
 // A stream that ends early at the host's side: a null block or a cancel.
 struct StopCase {
-  const char* label;
+  const char* name;
   bool audio;
   std::vector<std::string> request;
   std::vector<std::string> behaviour;
@@ -273,8 +267,7 @@ class StreamStops : public testing::TestWithParam<StopCase> {};
 
 TEST_P(StreamStops, DeliversTheBlocksBeforeAndAbortsWithTheInputClosed) {
   const StopCase& c = GetParam();
-  const Job job{c.audio};
-  const OneJobRun run = ExportOneJob(job, c.request, c.behaviour);
+  const OneJobRun run = ExportOneJob(c.audio, "", c.request, c.behaviour);
   EXPECT_EQ(run.trace.result, 0);
   EXPECT_EQ(Fetches(run.trace).size(), c.fetched);
   const std::vector<std::string> kinds = CallKinds(run.trace);
@@ -289,19 +282,17 @@ TEST_P(StreamStops, DeliversTheBlocksBeforeAndAbortsWithTheInputClosed) {
   EXPECT_EQ(run.record.bytes, static_cast<long long>(delivered.size()));
   EXPECT_EQ(run.record.digest, Digest(delivered));
   EXPECT_EQ(run.record.eof, "yes");
-  EXPECT_EQ(run.log,
-            (std::vector<std::string>{run.record.commandLine, AbortLine(job.k(), "clip")}));
+  EXPECT_EQ(run.log, (std::vector<std::string>{run.record.commandLine, AbortLine(run.k, "clip")}));
 }
 
-std::string StopName(const testing::TestParamInfo<StopCase>& info) { return info.param.label; }
-void PrintTo(const StopCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
 
-INSTANTIATE_TEST_SUITE_P(HostSide, StreamStops, testing::ValuesIn(StopCases()), StopName);
+INSTANTIATE_TEST_SUITE_P(HostSide, StreamStops, testing::ValuesIn(StopCases()), CaseName());
 
 // An encoder that stops taking input part-way; the stream is larger than any pipe buffer, so its
 // end shows while blocks remain.
 struct EncoderStopCase {
-  const char* label;
+  const char* name;
   const char* options;  // the double's, followed by the byte count it reads
 };
 
@@ -311,8 +302,8 @@ TEST_P(EncoderStops, AbortsTheExportWithWhatItRead) {
   const std::vector<std::string> request = {"--width", "64", "--height", "48", "--frames", "40"};
   const long long frameBytes = (k32 ? 3 : 8) * 64 * 48;
   const long long readBytes = frameBytes * 5 / 2;
-  const Job job{false, std::string(GetParam().options) + std::to_string(readBytes)};
-  const OneJobRun run = ExportOneJob(job, request);
+  const OneJobRun run =
+      ExportOneJob(false, std::string(GetParam().options) + std::to_string(readBytes), request);
   EXPECT_EQ(run.trace.result, 0);
   EXPECT_LT(Fetches(run.trace).size(), 40u);
   EXPECT_EQ(run.record.bytes, readBytes);
@@ -320,16 +311,13 @@ TEST_P(EncoderStops, AbortsTheExportWithWhatItRead) {
   EXPECT_EQ(run.log, (std::vector<std::string>{run.record.commandLine, AbortLine(2, "clip")}));
 }
 
-std::string EncoderStopName(const testing::TestParamInfo<EncoderStopCase>& info) {
-  return info.param.label;
-}
-void PrintTo(const EncoderStopCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const EncoderStopCase& c, std::ostream* out) { *out << c.name; }
 
 // Exits at once, or keeps running without reading while a write waits, then exits.
 INSTANTIATE_TEST_SUITE_P(
     EncoderSide, EncoderStops,
     testing::Values(EncoderStopCase{"Exits", " -fake-exit-after-bytes "},
                     EncoderStopCase{"StopsReading", " -fake-hold-ms 2500 -fake-stop-reading "}),
-    EncoderStopName);
+    CaseName());
 
 }  // namespace

@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "job_settings_fixture.h"
+#include "generation_under_test.h"
+#include "integration/encoder_record.h"
+#include "integration/export_checks.h"
+#include "integration/job_settings.h"
+#include "support/case_name.h"
+#include "support/files.h"
+#include "support/hostsim_run.h"
+#include "support/paths.h"
 
 namespace {
 
@@ -47,14 +54,14 @@ TEST_P(JobSelection, LogsAndStartsExactlyTheAskedJobsInOrder) {
   std::vector<std::string> expected;
   for (int k : c.runs) expected.push_back(ExpectedCommand(k, DoubleDir(), jobs[k], "clip"));
   if (expected.empty()) {
-    EXPECT_FALSE(FileExists(folder + LogName()));
+    EXPECT_FALSE(FileExists(LogPath(folder)));
   } else {
-    EXPECT_EQ(ReadBytes(folder + LogName()), LogBytes(expected));
+    EXPECT_EQ(ReadBytes(LogPath(folder)), LogBytes(expected));
   }
   for (int k = 0; k < 5; ++k) {
     const bool runs = std::find(c.runs.begin(), c.runs.end(), k) != c.runs.end();
     const std::string output = kFiveJobs[k].namePrefix + "clip" + kFiveJobs[k].nameSuffix;
-    EXPECT_EQ(FileExists(RecordPath(folder, output)), runs) << "job " << k;
+    EXPECT_EQ(ReadRecord(folder + output).present, runs) << "job " << k;
   }
 }
 
@@ -66,9 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, JobSelection,
                                          SelectionCase{"OnlyAnUnusedBit", 4, 0x1F, {}},
                                          // Prefix and options alone do not make a job.
                                          SelectionCase{"SuffixDecides", 3, 0x0A, {1, 3}}),
-                         [](const testing::TestParamInfo<SelectionCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         CaseName());
 
 struct SubfolderCase {
   const char* name;
@@ -101,31 +106,27 @@ INSTANTIATE_TEST_SUITE_P(FlagLine, Subfolder,
                                          SubfolderCase{"Zero", "0", "clip.avi", true},
                                          SubfolderCase{"EmptyLine", "", "clip.avi", false},
                                          SubfolderCase{"NoBaseName", " ", "", false}),
-                         [](const testing::TestParamInfo<SubfolderCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         CaseName());
 
 TEST(SubfolderOutput, ExistsBeforeTheJobThatWritesIntoIt) {
   const std::string folder = MakeTestFolder();
-  JobTable jobs;
-  jobs[2] = {"", "", "\\v.avi"};
+  const JobTable jobs = OnlyJob(2, {"", "", "\\v.avi"});
   ASSERT_TRUE(WriteSettings(folder, SettingsLines(DoubleDir(), " ", "", jobs)));
 
   const ExportTrace trace =
       RunExport(SmallRequest({"--save", folder + "clip.avi", "--flags", "1"}));
   ASSERT_TRUE(ExportedCleanly(trace));
   EXPECT_EQ(trace.result, 1);
-  EXPECT_EQ(ReadBytes(folder + LogName()),
+  EXPECT_EQ(ReadBytes(LogPath(folder)),
             LogBytes({ExpectedCommand(2, DoubleDir(), jobs[2], "clip")}));
   EXPECT_TRUE(FileExists(folder + "clip\\v.avi"));
-  EXPECT_TRUE(FileExists(RecordPath(folder, "clip\\v.avi")));
+  EXPECT_TRUE(ReadRecord(folder + "clip\\v.avi").present);
 }
 
 // The file's name matches in any letter case, and comment lines take no slot.
 TEST(SettingsFileLookup, FoundInAnyCaseWithCommentLinesSkipped) {
   const std::string folder = MakeTestFolder();
-  JobTable jobs;
-  jobs[3] = {" -b:v 1M", "v3_", ".avi"};
+  const JobTable jobs = OnlyJob(3, {" -b:v 1M", "v3_", ".avi"});
   std::vector<std::string> lines = SettingsLines(DoubleDir(), "", "", jobs);
   // Inserted from the back, so each lands before the value it names: job 3's options (line 13),
   // the post-command (line 3), the encoder folder (line 1).
@@ -138,9 +139,9 @@ TEST(SettingsFileLookup, FoundInAnyCaseWithCommentLinesSkipped) {
       RunExport(SmallRequest({"--save", folder + "clip.avi", "--flags", "1"}));
   ASSERT_TRUE(ExportedCleanly(trace));
   EXPECT_EQ(trace.result, 1);
-  EXPECT_EQ(ReadBytes(folder + LogName()),
+  EXPECT_EQ(ReadBytes(LogPath(folder)),
             LogBytes({ExpectedCommand(3, DoubleDir(), jobs[3], "clip")}));
-  EXPECT_TRUE(FileExists(RecordPath(folder, "v3_clip.avi")));
+  EXPECT_TRUE(ReadRecord(folder + "v3_clip.avi").present);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/export_log.h"
 #include "generation_under_test.h"
 #include "scratch_folder.h"
+#include "support/held_log_cases.h"
 
 namespace {
 
@@ -45,31 +46,20 @@ TEST(ExportLog, AppendsOneLine) {
 }
 
 TEST(ExportLog, LogHeldOpenByAnotherHandle) {
-  const struct {
-    const char* label;
-    DWORD access;
-    DWORD share;
-    bool appended;
-  } cases[] = {
-      {"held for writing: the line is lost", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-       false},
-      {"held for reading with sharing: the line is written", GENERIC_READ,
-       FILE_SHARE_READ | FILE_SHARE_WRITE, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
+  for (const HeldLogCase& c : kHeldLogCases) {
+    SCOPED_TRACE(c.name);
     ScratchFolder folder;
     ASSERT_TRUE(folder.entered());
     ASSERT_TRUE(WriteBytes(Gen::kLogName, "kept\r\n"));
-    HANDLE holder = CreateFileA(Gen::kLogName, c.access, c.share, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE holder = CreateFileA(Gen::kLogName, c.access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     AppendLogLine(Gen::kLogName, "while held");
     CloseHandle(holder);
-    EXPECT_EQ(LogBytes(), c.appended ? "kept\r\nwhile held\r\n" : "kept\r\n");
+    EXPECT_EQ(LogBytes(), c.lineWritten ? "kept\r\nwhile held\r\n" : "kept\r\n");
     // A lost line stays lost: it is not kept back and written with the next one.
     AppendLogLine(Gen::kLogName, "after");
-    EXPECT_EQ(LogBytes(), c.appended ? "kept\r\nwhile held\r\nafter\r\n" : "kept\r\nafter\r\n");
+    EXPECT_EQ(LogBytes(), c.lineWritten ? "kept\r\nwhile held\r\nafter\r\n" : "kept\r\nafter\r\n");
   }
 }
 

@@ -1,11 +1,11 @@
 // Which entry of the current folder LoadJobSettings reads, and when it reads none.
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/settings.h"
 #include "scratch_folder.h"
 #include "slot_check.h"
 
@@ -19,45 +19,35 @@ struct Entry {
 
 struct FolderCase {
   const char* label;
-  std::vector<Entry> entries;
-  bool matches;  // whether any entry fits the pattern
+  std::vector<Entry> entries;  // made in this order
+  const char* firstValue;      // the value the reader must take; null: every slot stays empty
 };
 
-// The entry the search gives first; null when it gives none.
-const Entry* FirstFound(const std::vector<Entry>& entries) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(kSettingsPattern, &found);
-  if (search == INVALID_HANDLE_VALUE) return nullptr;
-  FindClose(search);
-  for (const Entry& e : entries) {
-    if (std::string(e.name) == found.cFileName) return &e;
-  }
-  ADD_FAILURE() << "the search found " << found.cFileName << ", which the test did not make";
-  return nullptr;
-}
-
-TEST(SettingsFolder, FirstEntryFoundDecides) {
+// Wine lists a folder sorted by name, letter case ignored (the order NTFS keeps), whatever order
+// the entries were made in, and the search returns the first match of that listing. So each case
+// knows beforehand which entry is read; some make their entries against that order.
+TEST(SettingsFolder, FirstEntryInNameOrderDecides) {
   const FolderCase cases[] = {
-      {"empty folder", {}, false},
+      {"empty folder", {}, nullptr},
       {"only names that do not fit",
        {{"Redavuva.log", false, "log"},
         {"Rerevuri2.txt", false, "other"},
         {"Redavuv.txt", false, "short"},
         {"xRedavuva.txt", false, "prefixed"},
         {"Redavuva.txt.bak", false, "backup"}},
-       false},
+       nullptr},
       {"two files, a made first",
        {{"Redavuva a.txt", false, "from a"}, {"Redavuva b.txt", false, "from b"}},
-       true},
+       "from a"},
       {"two files, b made first",
        {{"Redavuva b.txt", false, "from b"}, {"Redavuva a.txt", false, "from a"}},
-       true},
-      {"a folder alone", {{"Redavuva.txt", true, nullptr}}, true},
-      {"a folder next to a file",
-       {{"Redavuva 0.txt", true, nullptr}, {"Redavuva 1.txt", false, "from file"}},
-       true},
-      {"upper-case name", {{"REDAVUVA.TXT", false, "upper"}}, true},
-      {"mixed-case name", {{"redaVUVA Job.Txt", false, "mixed"}}, true},
+       "from a"},
+      {"a folder alone", {{"Redavuva.txt", true, nullptr}}, nullptr},
+      {"a folder before a file",
+       {{"Redavuva 1.txt", false, "from file"}, {"Redavuva 0.txt", true, nullptr}},
+       nullptr},
+      {"upper-case name", {{"REDAVUVA.TXT", false, "upper"}}, "upper"},
+      {"mixed-case name", {{"redaVUVA Job.Txt", false, "mixed"}}, "mixed"},
   };
   for (const FolderCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -67,11 +57,9 @@ TEST(SettingsFolder, FirstEntryFoundDecides) {
       ASSERT_TRUE(e.folder ? MakeFolder(e.name)
                            : WriteBytes(e.name, std::string(e.value) + "\r\n"));
     }
-    const Entry* first = FirstFound(c.entries);
-    ASSERT_EQ(first != nullptr, c.matches);
     std::vector<std::string> expected;
-    if (first != nullptr && !first->folder) expected.push_back(first->value);
-    EXPECT_TRUE(SlotsAre(LoadSlots(), expected)) << "first found: " << (first ? first->name : "-");
+    if (c.firstValue != nullptr) expected.push_back(c.firstValue);
+    EXPECT_TRUE(SlotsAre(LoadSlots(), expected));
   }
 }
 

@@ -1,15 +1,19 @@
 // An independent account of how a settings file's bytes become the 18 slots, worked over the whole
 // file in memory. It walks the file in the same 511-byte windows the reader reads, since where a
-// window ends decides how long lines split and whether a CR sees its LF.
+// window ends decides how long lines split and whether a CR sees its LF. The comment rule and the
+// limits are the engine's own; the hand-worked cases (settings_file_cases) hold them to account.
 #pragma once
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/limits.h"
+#include "engine/settings.h"
+
 inline std::vector<std::string> ModelSlots(const std::string& file) {
-  constexpr size_t kWindow = 511;
-  constexpr size_t kSlots = 18;
+  constexpr size_t kWindow = kTextCapacity - 1;
+  constexpr size_t kSlots = kSlotCount;
   std::vector<std::string> slots;
   size_t start = 0;  // where the next read begins
   while (slots.size() < kSlots) {
@@ -27,8 +31,7 @@ inline std::vector<std::string> ModelSlots(const std::string& file) {
 
     const std::string value = file.substr(start, end - start);
     start = next;
-    const bool comment = !value.empty() && (value[0] == '#' || value[0] == ':');
-    if (!comment) slots.push_back(value);
+    if (!IsCommentLine(value.c_str())) slots.push_back(value);
   }
   slots.resize(kSlots);
   return slots;

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "engine/limits.h"
 #include "scratch_folder.h"
 #include "settings_file_cases.h"
 #include "settings_model.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr unsigned kSeed = 20240611;
 constexpr int kFileCount = 4000;
+constexpr int kWindow = kTextCapacity - 1;  // what one read of the reader takes at the most
 
 // The model is only worth comparing with once it gives the hand-worked results.
 TEST(SettingsModel, ModelGivesTheWrittenOutSlots) {
@@ -28,19 +30,19 @@ int Pick(std::mt19937& rng, int low, int high) {
   return std::uniform_int_distribution<int>(low, high)(rng);
 }
 
-// Mostly lengths near the 511-byte read window, where a line splits or a CR loses its LF.
+// Mostly lengths near the read window, where a line splits or a CR loses its LF.
 int LineLength(std::mt19937& rng) {
   const int kind = Pick(rng, 0, 99);
   if (kind < 30) return Pick(rng, 0, 12);
-  if (kind < 70) return Pick(rng, 509, 513);
-  if (kind < 80) return Pick(rng, 1018, 1026);  // near two windows
-  if (kind < 90) return Pick(rng, 13, 508);
-  return Pick(rng, 514, 1700);
+  if (kind < 70) return Pick(rng, kWindow - 2, kWindow + 2);
+  if (kind < 80) return Pick(rng, 2 * kWindow - 4, 2 * kWindow + 4);  // near two windows
+  if (kind < 90) return Pick(rng, 13, kWindow - 3);
+  return Pick(rng, kWindow + 3, 1700);
 }
 
 std::string Terminator(std::mt19937& rng) {
-  static const char* const kTerminators[] = {"\r\n", "\r\n", "\n", "\n", "\r", "\r",
-                                             "\r\r\n", "\n\r", ""};
+  static const char* const kTerminators[] = {"\r\n", "\r\n",   "\n",   "\n", "\r",
+                                             "\r",   "\r\r\n", "\n\r", ""};
   return kTerminators[Pick(rng, 0, 8)];
 }
 
@@ -54,8 +56,9 @@ std::string GenerateFile(std::mt19937& rng) {
     for (int j = 0; j < length; ++j) line += kBody[Pick(rng, 0, sizeof kBody - 2)];
     if (!line.empty() && Pick(rng, 0, 3) == 0) line[0] = Pick(rng, 0, 1) ? '#' : ':';
     // Markers where a later window begins make the rest of a long line a comment.
-    for (size_t at : {size_t{510}, size_t{511}, size_t{512}, size_t{1022}}) {
-      if (at < line.size() && Pick(rng, 0, 4) == 0) line[at] = Pick(rng, 0, 1) ? '#' : ':';
+    for (int at : {kWindow - 1, kWindow, kWindow + 1, 2 * kWindow}) {
+      if (at < static_cast<int>(line.size()) && Pick(rng, 0, 4) == 0)
+        line[at] = Pick(rng, 0, 1) ? '#' : ':';
     }
     file += line + Terminator(rng);
   }

@@ -19,9 +19,7 @@ std::string JoinArguments(const std::vector<std::string>& options) {
   return line;
 }
 
-long long ParseNumber(const std::string& text) {
-  return std::strtoll(text.c_str(), nullptr, 0);
-}
+long long ParseNumber(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 0); }
 
 void ParseTrace(const std::string& bytes, ExportTrace* trace) {
   std::istringstream in(bytes);
@@ -72,12 +70,18 @@ std::vector<HostCall> ExportTrace::Calls(const std::string& op) const {
 
 ExportTrace RunExport(const std::vector<std::string>& options, unsigned long timeoutMs,
                       const std::string& startFolder) {
+  return RunExportWith(HostSimPath(), PluginPath(), options, timeoutMs, startFolder);
+}
+
+ExportTrace RunExportWith(const std::string& hostSimPath, const std::string& pluginPath,
+                          const std::vector<std::string>& options, unsigned long timeoutMs,
+                          const std::string& startFolder) {
   static unsigned serial = 0;
   const std::string tracePath = ScratchRoot() + "trace-" + std::to_string(GetCurrentProcessId()) +
                                 "-" + std::to_string(++serial) + ".txt";
   DeleteFileA(tracePath.c_str());
   ExportTrace trace{{}, false, -1, false, false, {}, -1, -2, {}, {}};
-  trace.run = RunProgram(Quote(HostSimPath()) + " export --plugin " + Quote(PluginPath()) +
+  trace.run = RunProgram(Quote(hostSimPath) + " export --plugin " + Quote(pluginPath) +
                              " --trace " + Quote(tracePath) + JoinArguments(options),
                          startFolder, timeoutMs);
   ParseTrace(ReadBytes(tracePath), &trace);

@@ -34,6 +34,11 @@ struct ExportTrace {
 ExportTrace RunExport(const std::vector<std::string>& options, unsigned long timeoutMs = 120000,
                       const std::string& startFolder = "");
 
+// The same through another build's stand-in host and plug-in (Windows paths).
+ExportTrace RunExportWith(const std::string& hostSimPath, const std::string& pluginPath,
+                          const std::vector<std::string>& options, unsigned long timeoutMs = 120000,
+                          const std::string& startFolder = "");
+
 // Writes the streams an encoder must receive for the given request options.
 bool WriteExpectedStreams(const std::vector<std::string>& options, const std::string& videoPath,
                           const std::string& audioPath);

@@ -1,7 +1,8 @@
 // The plug-in table as the host sees it: the built DLL loaded by path, its table read as raw
 // memory at the offsets the host reads.
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "engine/limits.h"
 #include "engine/version.h"
 #include "generation_under_test.h"
+#include "support/paths.h"
 
 namespace {
 
@@ -20,14 +22,6 @@ using PathChar = std::remove_cv_t<std::remove_pointer_t<decltype(Gen::Request::s
 
 // Word 6 of the 32-bit table, the slot after the information text in the 64-bit one.
 constexpr size_t kEntryOffset = kGenerationBits == 32 ? 24 : 32;
-
-// Wine shows the Unix root as drive Z:.
-std::string WinePath(std::string path) {
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return "Z:" + path;
-}
 
 uintptr_t AddressAt(const unsigned char* table, size_t offset) {
   uintptr_t value;
@@ -65,7 +59,7 @@ void CountPrepareCalls(Request* request) {
 class PluginTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    module_ = LoadLibraryA(WinePath(PLUGIN_DLL_UNIX_PATH).c_str());
+    module_ = LoadLibraryA(PluginPath().c_str());
     ASSERT_NE(module_, nullptr) << "LoadLibraryA failed, error " << GetLastError();
     getTable_ = reinterpret_cast<GetTableOp>(
         reinterpret_cast<void*>(GetProcAddress(module_, "GetOutputPluginTable")));
