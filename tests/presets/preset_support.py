@@ -79,10 +79,10 @@ def value_lines(data):
     return [line.decode("cp1252") for line in lines if not line.startswith((b"#", b":"))]
 
 
-def install_preset(name, export_dir, tools_dir):
+def install_preset(name, export_dir, tools_dir, presets_dir=PRESETS_DIR):
     """Copies the preset into the export folder under its own name with the example ffmpeg
     folder replaced; gives its 18 values."""
-    with open(os.path.join(PRESETS_DIR, name), "rb") as f:
+    with open(os.path.join(presets_dir, name), "rb") as f:
         shipped = f.read()
     assert EXAMPLE_FFMPEG_DIR.encode() in shipped, f"{name} names no example ffmpeg folder"
     adapted = shipped.replace(EXAMPLE_FFMPEG_DIR.encode(), tools_dir.encode("cp1252"))
