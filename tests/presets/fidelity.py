@@ -95,12 +95,15 @@ def _number(stream, key):
 # ---- the test card's layout
 
 def bar_boxes(width, height):
-    """(x0, x1, y0, y1) of the middle half of each bar both ways, clear of its edges."""
-    bar_width = width // 8
+    """(x0, x1, y0, y1) of a square at the centre of each bar, an eighth of the bar's size
+    across: clear of the blocks a codec codes the bar's edges in, down to 320x180."""
+    bar_width, band = width // 8, height // 4
     boxes = []
     for i in range(8):
         x0, x1 = i * bar_width, (i + 1) * bar_width if i < 7 else width
-        boxes.append((x0 + (x1 - x0) // 4, x1 - (x1 - x0) // 4, height // 16, height * 3 // 16))
+        half = max(1, min(x1 - x0, band) // 16)
+        cx, cy = (x0 + x1) // 2, band // 2
+        boxes.append((cx - half, cx + half, cy - half, cy + half))
     return boxes
 
 
@@ -213,28 +216,41 @@ def decode_video(media, stream, matrix, colour_range):
     chroma, bits = layout_of(pix_fmt)
     raw = run(["ffmpeg", "-v", "error", "-nostdin", "-i", media, "-map", f"0:{stream['index']}",
                "-f", "rawvideo", "-pix_fmt", pix_fmt, "-"])
-    samples = np.frombuffer(raw, dtype="u1" if bits == 8 else "<u2").astype(np.float64)
+    samples = np.frombuffer(raw, dtype="u1" if bits == 8 else "<u2")
+    if pix_fmt in PACKED_RGB:
+        per_frame = height * width * len(PACKED_RGB[pix_fmt])
+    else:
+        wide, tall = {"RGB": (1, 1), "4:2:0": (2, 2), "4:2:2": (2, 1), "4:4:4": (1, 1)}[chroma]
+        planes = 4 if pix_fmt.startswith(("gbra", "yuva")) else 3
+        per_frame = height * width + (planes - 1) * -(-height // tall) * -(-width // wide)
+    frames = [_frame_to_rgb(samples[at:at + per_frame].astype(np.float64), stream, matrix,
+                            colour_range) for at in range(0, len(samples), per_frame)]
+    return tuple(np.stack([f[k] for f in frames]) for k in (0, 1))
+
+
+def _frame_to_rgb(samples, stream, matrix, colour_range):
+    """One decoded frame's samples as (RGB (h, w, 3), luma (h, w)) at 16 bits."""
+    width, height, pix_fmt = stream["width"], stream["height"], stream["pix_fmt"]
+    chroma, bits = layout_of(pix_fmt)
     top = 2 ** bits - 1
     if pix_fmt in PACKED_RGB:
         order = PACKED_RGB[pix_fmt]
-        pixels = samples.reshape(-1, height, width, len(order)) / top
+        pixels = samples.reshape(height, width, len(order)) / top
         rgb = np.stack([pixels[..., order.index(c)] for c in "rgb"], axis=-1)
         return _to16(rgb), _to16(rgb[..., 1])  # the measured ramps are grey
     wide, tall = {"RGB": (1, 1), "4:2:0": (2, 2), "4:2:2": (2, 1), "4:4:4": (1, 1)}[chroma]
     cw, ch = -(-width // wide), -(-height // tall)
-    planes = 4 if pix_fmt.startswith(("gbra", "yuva")) else 3
-    frame = samples.reshape(-1, height * width + (planes - 1) * ch * cw)
-    first = frame[:, :height * width].reshape(-1, height, width)
-    second, third = (frame[:, height * width + k * ch * cw:][:, :ch * cw].reshape(-1, ch, cw)
+    first = samples[:height * width].reshape(height, width)
+    second, third = (samples[height * width + k * ch * cw:][:ch * cw].reshape(ch, cw)
                      for k in (0, 1))
     if chroma == "RGB":  # planes G, B, R
         g, b, r = first / top, second / top, third / top
         return _to16(np.stack([r, g, b], axis=-1)), _to16(g)
     y, u, v = first, second, third
     if wide == 2:
-        u, v = (_doubled(c, 2, width, cosited=True) for c in (u, v))
+        u, v = (_doubled(c, 1, width, cosited=True) for c in (u, v))
     if tall == 2:
-        u, v = (_doubled(c, 1, height, cosited=False) for c in (u, v))
+        u, v = (_doubled(c, 0, height, cosited=False) for c in (u, v))
     unit = 2 ** (bits - 8)
     if colour_range == "tv":
         y, u, v = (y - 16 * unit) / (219 * unit), (u - 128 * unit) / (224 * unit), \
