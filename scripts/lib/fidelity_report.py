@@ -106,7 +106,8 @@ def run_worker(generation, presets, presets_dir, work):
         try:
             results[preset] = measure_preset(ps, preset, presets_dir, work, source)
         except (AssertionError, OSError, subprocess.SubprocessError) as e:
-            results[preset] = [{"file": "", "failure": str(e).splitlines()[0]}]
+            reason = (str(e) or type(e).__name__).splitlines()[0]
+            results[preset] = [{"file": "", "failure": reason}]
         print(f"fidelity: {PLUGINS[generation][0]} {preset} measured", file=sys.stderr,
               flush=True)
     with open(os.path.join(work, "results.json"), "w") as f:

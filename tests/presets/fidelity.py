@@ -185,18 +185,12 @@ def conversion(stream, matrix=None):
     return chosen, "pc" if full else "tv"
 
 
-def _neighbours(plane, axis):
-    """Each sample's next one along an axis, the last repeated."""
-    n = plane.shape[axis]
-    return plane.take(list(range(1, n)) + [n - 1], axis)
-
-
 def _doubled(plane, axis, size, cosited):
     """Twice as many samples along an axis, cut to size. Co-sited chroma (as H.264 and ProRes
     place it across a row, and as players take untagged streams) sits on every other luma
     sample; otherwise each chroma sample sits between two luma samples."""
     n = plane.shape[axis]
-    after = _neighbours(plane, axis)
+    after = plane.take(list(range(1, n)) + [n - 1], axis)  # the last one repeated
     if cosited:
         pairs = [plane, 0.5 * (plane + after)]
     else:

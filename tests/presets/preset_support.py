@@ -105,8 +105,8 @@ def probe(media):
     done = subprocess.run(
         ["ffprobe", "-v", "error", "-count_frames", "-show_entries",
          "format=format_name,duration:stream=index,codec_type,codec_name,profile,width,height,"
-         "pix_fmt,bits_per_raw_sample,bits_per_sample,color_space,color_primaries,color_transfer,color_range,"
-         "sample_rate,channels,sample_fmt,nb_read_frames", "-of", "json", media],
+         "pix_fmt,bits_per_raw_sample,bits_per_sample,color_space,color_primaries,"
+         "color_transfer,color_range,sample_rate,channels,sample_fmt,nb_read_frames", "-of", "json", media],
         capture_output=True)
     assert done.returncode == 0, f"probing {media}: {done.stderr.decode(errors='replace')}"
     return json.loads(done.stdout)
