@@ -7,8 +7,8 @@ The test card (hostsim/timeline.h), for a frame of width w and height h:
   rows [0, h/4)      eight 75% bars;
   rows [h/4, h/2)    a grey ramp, black in column 0 to white in column w-1;
   rows [h/2, h)      a vertical grey ramp, a checkerboard of single pixels, a moving square.
-Its sound is a logarithmic sweep from 20 Hz to 20 kHz over the first two thirds of the samples,
-then silence.
+Its sound is a logarithmic sweep from 20 Hz to 20 kHz (at most 0.45 of the rate) over the first
+two thirds of the samples, then silence.
 """
 
 import dataclasses
@@ -21,7 +21,7 @@ import numpy as np
 
 BARS = [(191, 191, 191), (191, 191, 0), (0, 191, 191), (0, 191, 0),
         (191, 0, 191), (191, 0, 0), (0, 0, 191), (0, 0, 0)]
-SWEEP_LOW_HZ, SWEEP_HIGH_HZ = 20.0, 20000.0
+SWEEP_LOW_HZ, SWEEP_HIGH_HZ, SWEEP_HIGHEST_OF_RATE = 20.0, 20000.0, 0.45
 # The sound's SNR is also given up to here: lossy codecs give up the top octave first.
 LOW_BAND_HZ = 10000.0
 # The difference picture shows an error of one 8-bit level this bright (of 255).
@@ -121,7 +121,7 @@ def ideal_ramp(width):
 def sweep_below(samples, rate, hz):
     """Sample frames during which the sweep is below hz."""
     count = samples * 2 // 3
-    growth = math.log(SWEEP_HIGH_HZ / SWEEP_LOW_HZ)
+    growth = math.log(min(SWEEP_HIGH_HZ, SWEEP_HIGHEST_OF_RATE * rate) / SWEEP_LOW_HZ)
     seconds = count / rate
     until = seconds * math.log(hz / SWEEP_LOW_HZ) / growth if hz > SWEEP_LOW_HZ else 0.0
     return min(count, int(until * rate))
