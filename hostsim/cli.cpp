@@ -102,6 +102,7 @@ const OptionRule kRules[] = {
      [](const std::string& v, const std::wstring&, CliOptions* o, Seen*) {
        if (v == "ramp") o->timeline.pattern = Pattern::Ramp;
        else if (v == "bars") o->timeline.pattern = Pattern::Bars;
+       else if (v == "testcard") o->timeline.pattern = Pattern::Testcard;
        else return false;
        return true;
      }},

@@ -16,20 +16,25 @@ constexpr double kAmplitude = 12000.0;
 
 int64_t RowStride(const Timeline& t) { return t.height > 0 ? t.frameBytes / t.height : 0; }
 
+Rgb8 Colour(const Timeline& t, int32_t x, int32_t y, int32_t f) {
+  if (t.pattern == Pattern::Testcard) return Nearest8(TestcardColour(t.width, t.height, x, y, f));
+  return PatternColour(t.pattern, t.width, x, y, f);
+}
+
 // Display row y of frame f in a row of `bytes` bytes: as many pixel bytes as fit, then fill.
 void RenderRow(const Timeline& t, int32_t y, int32_t f, uint8_t* out, int64_t bytes) {
   const int64_t pixelBytes = t.width > 0 ? kPixelBytes * t.width : 0;
   const int32_t whole = static_cast<int32_t>(std::min(pixelBytes, bytes) / kPixelBytes);
   uint8_t* p = out;
   for (int32_t x = 0; x < whole; ++x, p += kPixelBytes) {
-    const Rgb8 c = PatternColour(t.pattern, t.width, x, y, f);
+    const Rgb8 c = Colour(t, x, y, f);
     p[0] = c.b;
     p[1] = c.g;
     p[2] = c.r;
   }
   int64_t written = int64_t{whole} * kPixelBytes;
   if (written < bytes && whole < t.width) {
-    const Rgb8 c = PatternColour(t.pattern, t.width, whole, y, f);
+    const Rgb8 c = Colour(t, whole, y, f);
     const uint8_t bgr[3] = {c.b, c.g, c.r};
     for (int k = 0; k < 3 && written < bytes; ++k) out[written++] = bgr[k];
   }
@@ -85,7 +90,7 @@ void RenderSamples(const Timeline& t, int64_t first, int32_t count, uint8_t* out
   for (int32_t i = 0; i < count; ++i, out += frameBytes) {
     int64_t written = 0;
     for (int32_t c = 0; c < t.channels && written < frameBytes; ++c) {
-      const long value = std::lround(kAmplitude * Tone(first + i, c, t.audioRate));
+      const long value = std::lround(kAmplitude * TimelineSample(t, first + i, c));
       const uint16_t bits = static_cast<uint16_t>(static_cast<int16_t>(value));
       out[written++] = static_cast<uint8_t>(bits);
       if (written < frameBytes) out[written++] = static_cast<uint8_t>(bits >> 8);

@@ -18,6 +18,14 @@ void Put16(uint8_t* p, uint32_t value) {
 
 // The ramp's low bytes carry x, f and y, so that every 16-bit channel is distinct.
 void RenderPixel(const Timeline& t, int32_t x, int32_t y, int32_t f, uint8_t* p) {
+  Put16(p + 6, 0xFFFF);
+  if (t.pattern == Pattern::Testcard) {
+    const Rgb16 c = TestcardColour(t.width, t.height, x, y, f);
+    Put16(p, c.r);
+    Put16(p + 2, c.g);
+    Put16(p + 4, c.b);
+    return;
+  }
   const Rgb8 c = PatternColour(t.pattern, t.width, x, y, f);
   if (t.pattern == Pattern::Bars) {
     Put16(p, c.r * 257u);
@@ -28,7 +36,6 @@ void RenderPixel(const Timeline& t, int32_t x, int32_t y, int32_t f, uint8_t* p)
     Put16(p + 2, c.g << 8 | (static_cast<uint32_t>(f) & 0xFF));
     Put16(p + 4, c.b << 8 | (static_cast<uint32_t>(y) & 0xFF));
   }
-  Put16(p + 6, 0xFFFF);
 }
 
 }  // namespace
@@ -66,7 +73,7 @@ bool AudioSent(const Timeline& t) {
 void RenderSamples(const Timeline& t, int64_t first, int32_t count, uint8_t* out) {
   for (int32_t i = 0; i < count; ++i) {
     for (int32_t c = 0; c < t.channels; ++c, out += kChannelBytes) {
-      const float value = static_cast<float>(kAmplitude * Tone(first + i, c, t.audioRate));
+      const float value = static_cast<float>(kAmplitude * TimelineSample(t, first + i, c));
       std::memcpy(out, &value, sizeof value);
     }
   }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-enum class Pattern { Ramp, Bars };
+enum class Pattern { Ramp, Bars, Testcard };
 
 struct Timeline {
   uint32_t flags = 3;
@@ -28,6 +28,12 @@ struct Rgb8 {
   uint8_t b;
 };
 
+struct Rgb16 {
+  uint16_t r;
+  uint16_t g;
+  uint16_t b;
+};
+
 // 75% colour bars, left to right.
 inline constexpr Rgb8 kBars[8] = {{191, 191, 191}, {191, 191, 0}, {0, 191, 191}, {0, 191, 0},
                                   {191, 0, 191},   {191, 0, 0},   {0, 0, 191},   {0, 0, 0}};
@@ -47,6 +53,25 @@ inline Rgb8 PatternColour(Pattern pattern, int32_t width, int32_t x, int32_t y, 
           static_cast<uint8_t>(ux + 3 * uf)};
 }
 
+// The test card, for measuring what an encoder keeps, at 16 bits a channel (white 65535):
+//   rows [0, h/4)      the 75% bars above, 8-bit values times 257;
+//   rows [h/4, h/2)    a grey ramp, black in column 0 to white in column w-1;
+//   rows [h/2, h) in columns [0, w/3)     a grey ramp, black in row h/2 to white in row h-1;
+//                 in columns [w/3, 2w/3)  a checkerboard of single black and white pixels;
+//                 in columns [2w/3, w)    a white square on black that moves every frame.
+// Bounds are integer divisions of width w and height h.
+Rgb16 TestcardColour(int32_t width, int32_t height, int32_t x, int32_t y, int32_t f);
+
+// A 16-bit channel rounded to the nearest 8-bit level.
+inline uint8_t Nearest8(uint16_t v) { return static_cast<uint8_t>((v * 255u + 32767u) / 65535u); }
+
+inline Rgb8 Nearest8(Rgb16 c) { return {Nearest8(c.r), Nearest8(c.g), Nearest8(c.b)}; }
+
 // sin(2*pi*440*(channel+1)*i/rate) for sample frame i; 0 for a rate that gives no tone. One
 // out-of-line function, so that serving and the expected stream round the same values.
 double Tone(int64_t i, int32_t channel, int32_t rate);
+
+// Sample frame i of a channel, from -1 to 1: the tone, or with the test card a logarithmic sweep
+// from 20 Hz to 20 kHz (at most 0.45 of the rate) over the first two thirds of the samples, then
+// silence; channel c at 1/(c+1) of full scale.
+double TimelineSample(const Timeline& t, int64_t i, int32_t channel);

@@ -5,7 +5,6 @@ folder and writes that folder over the example "C:\\ffmpeg\\bin\\". The tests do
 folder whose name has a blank.
 """
 
-import array
 import json
 import os
 import shutil
@@ -18,11 +17,14 @@ EXAMPLE_FFMPEG_DIR = "C:\\ffmpeg\\bin\\"
 JOIN_SCRIPT = "join-video-audio.cmd"
 SLOT_COUNT = 18
 
-# The stand-in host's 75% bars, left to right, as R, G, B.
-BARS = [(191, 191, 191), (191, 191, 0), (0, 191, 191), (0, 191, 0),
-        (191, 0, 191), (191, 0, 0), (0, 0, 191), (0, 0, 0)]
-BAR_TOLERANCE = 6
 WINE_TIMEOUT_S = 300
+# What the tests hold the presets to (tests/presets/fidelity.py measures): every bar centre of
+# a YUV output within this many 8-bit levels of the host's colour; a 64-bit plug-in's output of
+# more than 8 bits keeps more distinct levels of the ramp than 8 bits can hold, and more ramp
+# bits than a conversion through 8 bits reaches (7.8 to 8.2).
+BAR_LEVELS = 1
+RAMP_LEVELS_ABOVE = 256
+RAMP_BITS_ABOVE = 9.0
 
 
 def run_wine(args, output_file):
@@ -79,10 +81,10 @@ def value_lines(data):
     return [line.decode("cp1252") for line in lines if not line.startswith((b"#", b":"))]
 
 
-def install_preset(name, export_dir, tools_dir):
+def install_preset(name, export_dir, tools_dir, presets_dir=PRESETS_DIR):
     """Copies the preset into the export folder under its own name with the example ffmpeg
     folder replaced; gives its 18 values."""
-    with open(os.path.join(PRESETS_DIR, name), "rb") as f:
+    with open(os.path.join(presets_dir, name), "rb") as f:
         shipped = f.read()
     assert EXAMPLE_FFMPEG_DIR.encode() in shipped, f"{name} names no example ffmpeg folder"
     adapted = shipped.replace(EXAMPLE_FFMPEG_DIR.encode(), tools_dir.encode("cp1252"))
@@ -103,50 +105,9 @@ def probe(media):
     done = subprocess.run(
         ["ffprobe", "-v", "error", "-count_frames", "-show_entries",
          "format=format_name,duration:stream=index,codec_type,codec_name,profile,width,height,"
-         "pix_fmt,bits_per_raw_sample,color_space,color_primaries,color_transfer,color_range,"
-         "sample_rate,channels,sample_fmt,nb_read_frames", "-of", "json", media],
+         "pix_fmt,bits_per_raw_sample,bits_per_sample,color_space,color_primaries,"
+         "color_transfer,color_range,sample_rate,channels,sample_fmt,nb_read_frames", "-of", "json", media],
         capture_output=True)
     assert done.returncode == 0, f"probing {media}: {done.stderr.decode(errors='replace')}"
     return json.loads(done.stdout)
 
-
-def first_frame_rgb(media, matrix):
-    """The first video frame decoded to rgb24 through the given YUV matrix at limited range."""
-    done = subprocess.run(
-        ["ffmpeg", "-v", "error", "-nostdin", "-i", media, "-map", "0:v:0", "-frames:v", "1",
-         "-vf", f"scale=in_color_matrix={matrix}:in_range=tv:flags=accurate_rnd+full_chroma_int,"
-         "format=rgb24", "-f", "rawvideo", "-"], capture_output=True)
-    assert done.returncode == 0, f"decoding {media}: {done.stderr.decode(errors='replace')}"
-    return done.stdout
-
-
-def bar_errors(rgb, width, height):
-    """For each bar, the largest channel difference at its centre on the middle row."""
-    row = height // 2
-    errors = []
-    for i, want in enumerate(BARS):
-        x = (2 * i + 1) * width // 16
-        at = 3 * (row * width + x)
-        errors.append(max(abs(a - b) for a, b in zip(rgb[at:at + 3], want)))
-    return errors
-
-
-def assert_bars(media, width, height, matrix):
-    errors = bar_errors(first_frame_rgb(media, matrix), width, height)
-    assert max(errors) <= BAR_TOLERANCE, \
-        f"{os.path.basename(media)} through {matrix}: bar centres off by {errors}"
-
-
-def assert_audio_within(expected, decoded, step, channels):
-    """Sample by sample within step of full scale (0: equal bytes); float samples when step > 0."""
-    if step == 0:
-        e2e.assert_same_audio(expected, decoded, channels)
-        return
-    a, b = array.array("f"), array.array("f")
-    with open(expected, "rb") as f:
-        a.frombytes(f.read())
-    with open(decoded, "rb") as f:
-        b.frombytes(f.read())
-    assert len(a) == len(b), f"{decoded}: {len(b)} samples, expected {len(a)}"
-    worst = max((abs(x - y), i) for i, (x, y) in enumerate(zip(a, b)))
-    assert worst[0] <= step, f"{decoded}: sample {worst[1]} off by {worst[0]} (allowed {step})"

@@ -1,5 +1,6 @@
 """Every shipped preset, exported through the stand-in host and the real plug-in with the real
-ffmpeg.exe, installed as a user would, then every file it made checked with Debian's ffprobe."""
+ffmpeg.exe, installed as a user would, then every file it made checked with Debian's ffprobe and
+measured on the host's test card as scripts/fidelity measures it."""
 
 import dataclasses
 import os
@@ -7,6 +8,7 @@ import os
 import pytest
 
 import e2e_support as e2e
+import fidelity
 import preset_support as ps
 
 GEN = e2e.GENERATION
@@ -27,15 +29,14 @@ class Video:
     profile: str = None
     bt709: bool = True  # YUV made through the BT.709 matrix at limited range, and so tagged
     lossless: bool = False  # decodes to exactly the frames the host served
+    deep: bool = False  # more than 8 bits a channel, kept from the 64-bit plug-in's 16
 
 
 @dataclasses.dataclass(frozen=True)
 class Audio:
     codec: str
     sample_rate: int = 48000
-    # Lossless: 16-bit samples come back exactly, float ones within the rounding to this many
-    # bits. None: lossy.
-    lossless_bits: int = None
+    lossless: bool = False  # exact where the format holds the samples, else within one step
 
 
 @dataclasses.dataclass(frozen=True)
@@ -52,7 +53,6 @@ class Case:
     width: int = 320
     height: int = 180
     audio_rate: int = 48000
-    pattern: str = "bars"  # bars show the colour conversion; lossless video wants the ramp
 
 
 def h264(width=320, height=180):
@@ -60,14 +60,16 @@ def h264(width=320, height=180):
 
 
 AAC = Audio("aac")
-PCM24 = Audio("pcm_s24le", lossless_bits=24)
-FLAC = Audio("flac", lossless_bits=24)
+PCM24 = Audio("pcm_s24le", lossless=True)
+FLAC = Audio("flac", lossless=True)
 # Without a -pix_fmt FFV1 keeps each plug-in's pixels; Debian's decoder gives them as 8-bit BGR
 # and as planar 16-bit RGBA.
-FFV1 = Video("ffv1", ({32: "bgr0", 64: "gbrap16le"}[GEN],), 320, 180, bt709=False, lossless=True)
-PRORES_HQ = Video("prores", ("yuv422p10le",), 320, 180, profile="HQ")
+FFV1 = Video("ffv1", ({32: "bgr0", 64: "gbrap16le"}[GEN],), 320, 180, bt709=False, lossless=True,
+             deep=GEN == 64)
+PRORES_HQ = Video("prores", ("yuv422p10le",), 320, 180, profile="HQ", deep=GEN == 64)
 # Newer decoders give every 4444 stream at 12 bits, whatever the encoder's input was.
-PRORES_4444 = Video("prores", ("yuva444p10le", "yuva444p12le"), 320, 180, profile="4444")
+PRORES_4444 = Video("prores", ("yuva444p10le", "yuva444p12le"), 320, 180, profile="4444",
+                    deep=GEN == 64)
 
 CASES = {
     "h264-aac-mp4": Case("Redavuva-h264-aac-mp4.txt", (
@@ -77,7 +79,7 @@ CASES = {
     "archive-ffv1-flac-mkv": Case("Redavuva-archive-ffv1-flac-mkv.txt", (
         Output(BASE + ".mkv", MKV, (FFV1, FLAC)),
         Output(BASE + ".video.mkv", MKV, (FFV1,)),
-        Output(BASE + ".audio.mka", MKV, (FLAC,))), pattern="ramp"),
+        Output(BASE + ".audio.mka", MKV, (FLAC,)))),
     "prores422hq-pcm-mov": Case("Redavuva-prores422hq-pcm-mov.txt", (
         Output(BASE + ".mov", MP4, (PRORES_HQ, PCM24)),
         Output(BASE + ".video.mov", MP4, (PRORES_HQ,)),
@@ -126,28 +128,34 @@ def assert_logged_jobs(export_dir, tools_dir, values):
         assert line.endswith(f'{options} "{prefix}{BASE}{suffix}"'), line
 
 
-def check_video(media, stream, want, case, expected_video):
+def check_video(media, stream, want, case, source, expected_video):
     got = (stream["codec_name"], stream["width"], stream["height"], int(stream["nb_read_frames"]))
     assert got == (want.codec, want.width, want.height, FRAMES), media
     assert stream["pix_fmt"] in want.pix_fmt, media
     if want.profile:
         assert stream["profile"] == want.profile, media
+    if want.lossless:
+        e2e.assert_same_video(expected_video, e2e.decode(media, "v"), case.width, case.height)
+    figures, _ = fidelity.measure_video(media, stream, source)
     if want.bt709:
         tags = tuple(stream.get(k) for k in ("color_space", "color_primaries", "color_transfer",
                                              "color_range"))
         assert tags == ("bt709", "bt709", "bt709", "tv"), f"{media}: colour tags {tags}"
-        if case.pattern == "bars":
-            ps.assert_bars(media, want.width, want.height, stream["color_space"])
-    if want.lossless:
-        e2e.assert_same_video(expected_video, e2e.decode(media, "v"), case.width, case.height)
+        assert figures.bar_max <= ps.BAR_LEVELS, f"{media}: {figures}"
+    if want.deep:
+        assert figures.levels > ps.RAMP_LEVELS_ABOVE, f"{media}: {figures}"
+        assert figures.ramp_bits > ps.RAMP_BITS_ABOVE, f"{media}: {figures}"
 
 
-def check_audio(media, stream, want, expected_audio):
+def check_audio(media, stream, want, source):
     got = (stream["codec_name"], int(stream["sample_rate"]), stream["channels"])
     assert got == (want.codec, want.sample_rate, CHANNELS), media
-    if want.lossless_bits:
-        step = 0 if GEN == 32 else 2.0 ** (1 - want.lossless_bits)
-        ps.assert_audio_within(expected_audio, e2e.decode(media, "a"), step, CHANNELS)
+    if want.lossless:
+        figures = fidelity.measure_audio(media, stream, source)
+        if figures.holds_input:
+            assert figures.exact, f"{media}: {figures}"
+        else:
+            assert figures.steps < 1, f"{media}: {figures}"
 
 
 @pytest.mark.parametrize("name", CASES)
@@ -159,7 +167,7 @@ def test_preset(name, scratch):
     values = ps.install_preset(case.preset, export_dir, tools_dir)
     samples = int(SECONDS * case.audio_rate)
     options = [*e2e.request_options(case.width, case.height, RATE, FRAMES, case.audio_rate,
-                                    CHANNELS, samples), "--pattern", case.pattern]
+                                    CHANNELS, samples), "--pattern", "testcard"]
 
     ps.export(scratch, export_dir, SAVE_NAME, options).assert_clean()
     assert_logged_jobs(export_dir, tools_dir, values)
@@ -167,6 +175,8 @@ def test_preset(name, scratch):
         case.preset, e2e.FORMATS.log_name}
 
     expected_video, expected_audio = ps.write_expected(scratch, options)
+    source = fidelity.read_source(expected_video, expected_audio, GEN, case.width, case.height,
+                                  CHANNELS, case.audio_rate)
     for output in case.outputs:
         media = os.path.join(export_dir, output.name)
         info = ps.probe(media)
@@ -177,6 +187,6 @@ def test_preset(name, scratch):
             ["video" if isinstance(w, Video) else "audio" for w in output.streams], media
         for stream, want in zip(streams, output.streams):
             if isinstance(want, Video):
-                check_video(media, stream, want, case, expected_video)
+                check_video(media, stream, want, case, source, expected_video)
             else:
-                check_audio(media, stream, want, expected_audio)
+                check_audio(media, stream, want, source)
