@@ -4,8 +4,6 @@
 
 namespace {
 
-bool IsCommentLine(const char* line) { return line[0] == ':' || line[0] == '#'; }
-
 void MoveFilePointer(HANDLE file, int distance) {
   SetFilePointer(file, distance, nullptr, FILE_CURRENT);
 }

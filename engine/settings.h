@@ -18,6 +18,9 @@ struct JobSettings {
   char slot[kSlotCount][kTextCapacity];
 };
 
+// A line whose very first byte is ':' or '#' takes no slot.
+inline bool IsCommentLine(const char* line) { return line[0] == ':' || line[0] == '#'; }
+
 // Reads one line of at most capacity - 1 bytes into buffer, NUL-terminated, and leaves the file
 // just behind the line's terminator. Gives the bytes the line took, terminator included; 0 at the
 // end of the file or at a NUL byte.
