@@ -1,14 +1,11 @@
-// preview: the save path and folder as the plug-in takes them, which settings file it reads, then
-// the slots, jobs and command lines, then every warning.
-#include "hostsim/preview.h"
-
+// The folder section: the save path and folder as the plug-in takes them, which settings file it
+// reads, and the files beside it that look meant as one.
 #include <windows.h>
 
-#include <cstdio>
-
-#include "hostsim/preview_engine.h"
-#include "hostsim/preview_report.h"
-#include "hostsim/preview_text.h"
+#include "check/console.h"
+#include "check/look_alikes.h"
+#include "check/report.h"
+#include "check/shown.h"
 
 namespace {
 
@@ -20,91 +17,74 @@ std::string CurrentFolder() {
   return folder;
 }
 
-void ReportFolder(PreviewState* state) {
-  const ExportNames& names = state->names;
-  state->folder = CurrentFolder();
-  if (names.outputDir[0] == '\0') {
-    Say("output folder: none in the save path, so the current folder stays: " + state->folder);
-  } else if (SetCurrentDirectoryA(names.outputDir)) {
-    // The same call the plug-in made: it succeeds again exactly when the plug-in's did.
-    Say("output folder: " + Quoted(names.outputDir) + ", entered");
-  } else {
-    Say("output folder: " + Quoted(names.outputDir) + ", cannot be entered");
-    Warn(state, "the output folder " + Quoted(names.outputDir) +
-                    " cannot be entered: the plug-in reads the settings file and writes its log "
-                    "and outputs in the host's current folder instead (here " + state->folder +
-                    ")");
+std::string CodePage() { return "the ANSI code page " + std::to_string(GetACP()); }
+
+// False when the plug-in has no usable path or cannot enter its folder.
+bool ReportSavePath(CheckState* state) {
+  char path[kTextCapacity];
+  if (!ThisGeneration().savePath(state->savePath, path)) {
+    SayWide(L"save path: " + state->savePath);
+    Warn(state, "the plug-in cannot use this folder: the save path does not fit its path buffer of " +
+                    std::to_string(kTextCapacity - 1) + " bytes in " + CodePage() +
+                    ", so an export here reads no settings and writes nothing");
+    return false;
   }
-  Say("base name: " + Quoted(names.baseName));
+  Say("save path: " + Quoted(path) + ", as the plug-in reads it");
+  if (WideFromAnsi(path) != state->savePath) {
+    Warn(state, "the save path has characters that " + CodePage() +
+                    " lacks: the plug-in reads it as " + Quoted(path));
+  }
+  SplitSavePath(path, &state->names);
+  const ExportNames& names = state->names;
+  // The same call the plug-in made: it succeeds again exactly when the plug-in's did.
+  if (names.outputDir[0] == '\0' || !SetCurrentDirectoryA(names.outputDir)) {
+    Say("output folder: " + Quoted(names.outputDir) + ", cannot be entered");
+    Warn(state, "the plug-in cannot use this folder: it cannot enter " + Quoted(names.outputDir) +
+                    ", so an export reads the settings file and writes its log and outputs in "
+                    "whatever folder the editor is in");
+    return false;
+  }
+  state->folder = CurrentFolder();
+  Say("output folder: " + Quoted(names.outputDir));
+  Say("base name: " + Quoted(names.baseName) + " (the file name chosen in the save dialog, "
+      "without its extension)");
+  return true;
 }
 
-// False when no slot comes from a file, so nothing after this section can happen.
-bool ReportSettingsFile(PreviewState* state) {
-  const SettingsScan& scan = state->scan;
-  if (!scan.found) {
-    Say(std::string("settings file: none matches ") + kSettingsPattern + " in " + state->folder +
-        ", so every slot is empty and no job runs");
-    return false;
+void ReportLookAlikes(CheckState* state) {
+  std::vector<std::string> matches = state->scan.ignored;
+  if (state->scan.found) matches.push_back(state->scan.name);
+  for (const std::string& name : FindLookAlikes(matches)) {
+    Warn(state, Quoted(name) + " looks like a settings file, but its name does not match " +
+                    kSettingsPattern + ": neither plug-in reads it");
   }
-  if (!scan.opened) {
-    Say("settings file: \"" + scan.name + "\" in " + state->folder + ", cannot be opened");
-    Warn(state, "the settings file \"" + scan.name +
-                    "\" cannot be opened: every slot is empty and no job runs");
-    return false;
-  }
-  Say("settings file: \"" + scan.name + "\" in " + state->folder);
-  for (const std::string& other : scan.ignored) {
-    Warn(state, "\"" + other + "\" also matches " + kSettingsPattern + " and is ignored: only \"" +
-                    scan.name + "\" is read");
-  }
-  return true;
 }
 
 }  // namespace
 
-void Say(const std::string& line) {
-  std::fputs(line.c_str(), stdout);
-  std::fputc('\n', stdout);
-}
-
-void Warn(PreviewState* state, const std::string& text) { state->warnings.push_back(text); }
-
-void ReportWarnings(const PreviewState& state) {
-  Say("");
-  if (state.warnings.empty()) Say("no warnings");
-  for (const std::string& warning : state.warnings) Say("warning: " + warning);
-}
-
-int RunPreviewCommand(const CliOptions& options) {
-  SavePath path;
-  if (!MakeSavePath(options, &path)) return kUsageExit;
-  const PreviewEngine& engine = ThisEngine();
-  PreviewState state;
-  state.request = BuildRequest(options.timeline, path);
-  state.flagBits = engine.flagBits(state.request);
-  Say("hostsim" + std::to_string(HostBits()) +
-      " preview: what the plug-in would do; nothing is started, created or written");
-
-  char converted[kTextCapacity];
-  const char* savePath = engine.savePath(state.request, converted);
-  if (savePath == nullptr) {
-    Say("save path: does not fit the plug-in's path buffer of 511 bytes");
-    Warn(&state, "the save path is longer than 511 bytes as the plug-in reads it: the plug-in "
-                 "reads no settings and exports nothing");
-    ReportWarnings(state);
-    return 0;
+bool ReportFolder(CheckState* state) {
+  if (!ReportSavePath(state)) return false;
+  state->scan = ScanSettingsFile();
+  LoadJobSettings(&state->settings);
+  ReportLookAlikes(state);
+  const SettingsScan& scan = state->scan;
+  if (!scan.found) {
+    Say(std::string("settings file: none matches ") + kSettingsPattern + " in " + state->folder);
+    Warn(state, std::string("no settings file: nothing here matches ") + kSettingsPattern +
+                    ", so an export into this folder starts nothing, writes nothing and still "
+                    "reports success");
+    return false;
   }
-  Say("save path: " + Quoted(savePath));
-  SplitSavePath(savePath, &state.names);
-  ReportFolder(&state);
-
-  state.scan = ScanSettingsFile();
-  LoadJobSettings(&state.settings);
-  if (ReportSettingsFile(&state)) {
-    ReportSlots(&state);
-    ReportJobs(&state, options.timeline);
+  if (!scan.opened) {
+    Say("settings file: " + Quoted(scan.name) + " in " + state->folder + ", cannot be opened");
+    Warn(state, "the settings file " + Quoted(scan.name) +
+                    " cannot be opened: every slot is empty and no job runs");
+    return false;
   }
-  ReportWarnings(state);
-  std::fflush(stdout);
-  return 0;
+  Say("settings file: " + Quoted(scan.name) + " in " + state->folder);
+  for (const std::string& other : scan.ignored) {
+    Warn(state, Quoted(other) + " also matches " + kSettingsPattern + " and is ignored: only " +
+                    Quoted(scan.name) + " is read");
+  }
+  return true;
 }

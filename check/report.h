@@ -1,4 +1,4 @@
-// The preview's shared state and report: what was read, what each section found, and the warnings,
+// The check's shared state and report: what was read, what each section found, and the warnings,
 // which all come last, one line each beginning with "warning: ".
 #pragma once
 
@@ -6,26 +6,36 @@
 #include <string>
 #include <vector>
 
+#include "check/generation.h"
+#include "check/scan.h"
+#include "engine/limits.h"
 #include "engine/naming.h"
 #include "engine/settings.h"
-#include "hostsim/generation.h"
-#include "hostsim/preview_scan.h"
 
-struct PreviewState {
-  RequestBytes request;
+// The jobs that start, in order; the last one is where the export is abandoned, if it is.
+struct JobPlan {
+  int started[kJobCount];
+  int count = 0;
+  int abandonedAt = -1;
+};
+
+struct CheckState {
+  RequestNumbers numbers;
   uint32_t flagBits = 0;
+  std::wstring savePath;  // as the user would choose it in the save dialog
   ExportNames names;
-  std::string folder;  // the current directory after the plug-in's change, ending with a backslash
+  std::string folder;  // the plug-in's current directory after entering, with a final backslash
   SettingsScan scan;
   JobSettings settings;
+  JobPlan plan;
   std::vector<std::string> warnings;
 };
 
-// One line of the report on standard output; the text may hold any byte but NUL.
-void Say(const std::string& line);
-void Warn(PreviewState* state, const std::string& text);
+void Warn(CheckState* state, const std::string& text);
 
-// The sections in order, from the settings file's slots on.
-void ReportSlots(PreviewState* state);
-void ReportJobs(PreviewState* state, const Timeline& timeline);
-void ReportWarnings(const PreviewState& state);
+// The sections in order. ReportFolder gives false when the plug-in reads no settings here, so
+// nothing after it can happen.
+bool ReportFolder(CheckState* state);
+void ReportSlots(CheckState* state);
+void ReportJobs(CheckState* state);
+void ReportWarnings(const CheckState& state);

@@ -1,4 +1,4 @@
-#include "hostsim/preview_scan.h"
+#include "check/scan.h"
 
 #include <windows.h>
 
@@ -7,6 +7,8 @@
 #include "engine/settings.h"
 
 namespace {
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 std::string ReadWholeFile(HANDLE file) {
   std::string bytes;
@@ -49,6 +51,8 @@ SettingsScan ScanSettingsFile() {
   if (file == INVALID_HANDLE_VALUE) return scan;
   scan.opened = true;
   const std::string bytes = ReadWholeFile(file);
+  scan.byteOrderMark = bytes.compare(0, 3, kByteOrderMark) == 0;
+  scan.firstLineComment = scan.byteOrderMark && IsCommentLine(bytes.c_str() + 3);
   const std::vector<size_t> starts = LineStarts(bytes);
   char line[kTextCapacity];
   int lastValueLine = 0;  // of the read before this one; 0 for a comment
@@ -56,7 +60,7 @@ SettingsScan ScanSettingsFile() {
     const size_t at = SetFilePointer(file, 0, nullptr, FILE_CURRENT);
     if (ReadSettingsLine(file, line, kTextCapacity) == 0) break;
     const size_t index = std::upper_bound(starts.begin(), starts.end(), at) - starts.begin() - 1;
-    const bool comment = line[0] == ':' || line[0] == '#';  // as the engine's reader skips them
+    const bool comment = IsCommentLine(line);
     const bool rest = at != starts[index];
     if (!comment) scan.values.push_back({static_cast<int>(index) + 1, rest});
     const int valueLine = comment ? 0 : static_cast<int>(scan.values.size());

@@ -1,8 +1,7 @@
-#include "hostsim/preview_text.h"
+#include "check/shown.h"
 
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "engine/jobs.h"
@@ -27,20 +26,13 @@ std::string SlotMeaning(int slot) {
   return JobName(k) + " " + kPieces[(slot - kFirstJobSlot) % 3];
 }
 
-std::string Quoted(const char* text) {
-  std::string shown = "\"";
-  for (const char* p = text; *p != '\0'; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "<%02X>", c);
-      shown += hex;
-    } else {
-      shown += *p;
-    }
-  }
-  return shown + '"';
+std::string ValueLineName(int valueLine) {
+  const std::string line = "value line " + std::to_string(valueLine);
+  if (valueLine > kSlotCount) return line + " (past the last slot, ignored)";
+  return line + " (" + SlotMeaning(valueLine - 1) + ")";
 }
+
+std::string Quoted(const std::string& text) { return '"' + text + '"'; }
 
 std::string ShownValue(const char* value) {
   std::string shown = Quoted(value);

@@ -1,4 +1,4 @@
-// Names and shown forms for the preview's report.
+// Names and shown forms for the check's report.
 #pragma once
 
 #include <string>
@@ -9,8 +9,11 @@ std::string SlotMeaning(int slot);
 // "job 0 (audio)".
 std::string JobName(int k);
 
-// In quotes, control bytes as <hex>.
-std::string Quoted(const char* text);
+// "value line 4 (job 0 (audio) options)"; past the last slot, "(past the last slot, ignored)".
+std::string ValueLineName(int valueLine);
+
+// In double quotes, as it stands.
+std::string Quoted(const std::string& text);
 
 // Quoted, followed by the length when the value is long.
 std::string ShownValue(const char* value);
