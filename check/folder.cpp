@@ -24,9 +24,10 @@ bool ReportSavePath(CheckState* state) {
   char path[kTextCapacity];
   if (!ThisGeneration().savePath(state->savePath, path)) {
     SayWide(L"save path: " + state->savePath);
-    Warn(state, "the plug-in cannot use this folder: the save path does not fit its path buffer of " +
-                    std::to_string(kTextCapacity - 1) + " bytes in " + CodePage() +
-                    ", so an export here reads no settings and writes nothing");
+    Warn(state, "the plug-in cannot use this folder: it finds no usable save path (one longer "
+                "than " + std::to_string(kTextCapacity - 1) + " bytes in " + CodePage() +
+                ", or with characters that code page lacks), so an export here reads no "
+                "settings and writes nothing");
     return false;
   }
   Say("save path: " + Quoted(path) + ", as the plug-in reads it");

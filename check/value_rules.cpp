@@ -49,6 +49,8 @@ bool LooksLikeUtf8(const std::string& value) {
 }
 
 std::string StrayOptionWord(const std::string& options) {
+  // Without a leading blank the words run into the input argument, which has a warning of its own.
+  if (!options.empty() && !IsBlank(options[0])) return "";
   bool afterOption = false;
   for (const std::string& word : Words(options)) {
     if (IsOptionName(word)) {
