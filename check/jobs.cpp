@@ -123,6 +123,21 @@ void ReportCommandLines(const CheckState& state) {
   }
 }
 
+// What the export's result will tell the editor.
+void ReportResult(const CheckState& state) {
+  const JobPlan& plan = state.plan;
+  if (plan.count == 0) {
+    Say("result: 1 (completed), though nothing is exported");
+  } else if (plan.abandonedAt >= 0) {
+    Say("result: 0 (aborted) at job " + std::to_string(plan.abandonedAt));
+  } else {
+    Say(std::string("result: 1 (completed) when every job's ffmpeg starts and takes its whole "
+                    "stream; otherwise 0 (aborted) at the first that does not, named by the "
+                    "log's last line, <ABORT in N> ") +
+        state.names.baseName + " (--try shows why)");
+  }
+}
+
 void CheckEncoder(CheckState* state) {
   const char* encoderDir = state->settings.slot[kEncoderDirSlot];
   if (encoderDir[0] == '\0') {
@@ -180,6 +195,7 @@ void ReportJobs(CheckState* state) {
   ReportJobList(state);
   ReportSubfolderAndPost(*state);
   ReportCommandLines(*state);
+  ReportResult(*state);
   if (state->plan.count > 0) CheckEncoder(state);
   CheckPostCommand(state);
 }

@@ -144,8 +144,12 @@ void SayIndented(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) SayUtf8("    " + line);
 }
 
-// Job k, tried; true when ffmpeg took the whole stream, ended with 0 and wrote its output.
-bool TryJob(int k, const CheckState& state) {
+// How a tried job fares: accepted when ffmpeg took the whole stream, ended with exit code 0 and
+// wrote its output; a failure either stops the export (the plug-in sees ffmpeg end early) or goes
+// unnoticed by the plug-in (it reads no exit code).
+enum class Verdict { Accepted, FailsExport, FailsUnnoticed };
+
+Verdict TryJob(int k, const CheckState& state) {
   const GenerationView& view = ThisGeneration();
   JobSettings settings = state.settings;
   std::string baseName = state.names.baseName;
@@ -175,39 +179,49 @@ bool TryJob(int k, const CheckState& state) {
   view.compose(k, settings, baseName.c_str(), state.numbers, &command);
   Say(JobName(k) + ": " + command.text);
   const JobOutcome outcome = RunEncoder(k, command.text, state.numbers);
-  const std::string abort = "; in an export this job fails, the log ends with \"<ABORT in " +
-                            std::to_string(k) + "> " + state.names.baseName +
-                            "\", and no later job nor the post-command runs";
+  const std::string aborts = "; in an export the plug-in stops at this job with result 0, the log "
+                             "ends with \"<ABORT in " + std::to_string(k) + "> " +
+                             state.names.baseName + "\", and no later job nor the post-command runs";
   if (!outcome.started) {
-    Say("  rejected: the program could not be started" + abort);
-    return false;
+    Say("  rejected: the program could not be started" + aborts);
+    return Verdict::FailsExport;
   }
   const FfmpegMessages messages = ReadFfmpegMessages(MessagesName(k));
   const std::string took = std::to_string(outcome.taken) + " of " + std::to_string(outcome.offered) +
                            " bytes";
   if (!outcome.ended) {
     Say("  rejected: ffmpeg did not end within " + std::to_string(kTrialEndWaitMs / 1000) +
-        " s after its input ended and was stopped; it took " + took + abort);
+        " s after its input ended and was stopped; it took " + took + "; in an export the "
+        "plug-in waits for it until you cancel");
     SayIndented(messages.ownLines);
-    return false;
+    return Verdict::FailsExport;
   }
-  if (outcome.taken < outcome.offered || outcome.exitCode != 0) {
+  if (outcome.taken < outcome.offered) {
     Say("  rejected: ffmpeg ended with exit code " + std::to_string(outcome.exitCode) +
-        " after taking " + took + abort);
+        " after taking " + took + aborts);
     Say("  ffmpeg says:");
     SayIndented(messages.ownLines);
-    return false;
+    return Verdict::FailsExport;
+  }
+  const std::string unnoticed = "; in an export the plug-in does not notice: it goes on and ends "
+                                "with result 1 all the same";
+  if (outcome.exitCode != 0) {
+    Say("  rejected: ffmpeg took all " + std::to_string(outcome.offered) +
+        " bytes but ended with exit code " + std::to_string(outcome.exitCode) + unnoticed);
+    Say("  ffmpeg says:");
+    SayIndented(messages.ownLines);
+    return Verdict::FailsUnnoticed;
   }
   uint64_t bytes = 0;
   if (!FileBytes(WideFromAnsi(output), &bytes)) {
-    Say("  ffmpeg took all " + std::to_string(outcome.offered) + " bytes and ended with exit code "
-        "0, but wrote no " + Quoted(output));
-    return false;
+    Say("  rejected: ffmpeg took all " + std::to_string(outcome.offered) + " bytes and ended with "
+        "exit code 0, but wrote no " + Quoted(output) + unnoticed);
+    return Verdict::FailsUnnoticed;
   }
   Say("  accepted: ffmpeg took all " + std::to_string(outcome.offered) + " bytes and ended with "
       "exit code 0; " + Quoted(output) + " has " + std::to_string(bytes) + " bytes:");
   SayIndented(messages.outputStreams);
-  return true;
+  return Verdict::Accepted;
 }
 
 // Runs the post-command in the scratch folder with its output in a file, and shows that output.
@@ -283,16 +297,19 @@ bool RunTrial(const CheckOptions& options, const CheckState& state, bool* couldR
   if (s.slot[kSubfolderFlagSlot][0] != '\0' && state.names.baseName[0] != '\0') {
     CreateDirectoryA(state.names.baseName, nullptr);
   }
+  int stopsAt = -1;  // the job the export would stop at
   bool good = true;
   for (int i = 0; i < state.plan.count; ++i) {
     const int k = state.plan.started[i];
+    Verdict verdict = Verdict::FailsExport;
     if (k == state.plan.abandonedAt) {
       Say("");
       Say(JobName(k) + ": not tried, the plug-in gives up at its first block");
-      good = false;
     } else {
-      good = TryJob(k, state) && good;
+      verdict = TryJob(k, state);
     }
+    good = good && verdict == Verdict::Accepted;
+    if (verdict == Verdict::FailsExport && stopsAt < 0) stopsAt = k;
   }
 
   if (s.slot[kPostCommandSlot][0] != '\0') {
@@ -315,6 +332,16 @@ bool RunTrial(const CheckOptions& options, const CheckState& state, bool* couldR
     RemoveScratchFolder(scratch);
     Say("scratch folder removed");
   }
-  Say(good ? "try: every job accepted" : "try: not every job was accepted");
+  if (good) {
+    Say("try: every job accepted, so an export with these numbers should end with result 1 "
+        "(completed)");
+  } else if (stopsAt >= 0) {
+    Say("try: not every job was accepted: an export ends with result 0 (aborted) at job " +
+        std::to_string(stopsAt) + ", and its log with \"<ABORT in " + std::to_string(stopsAt) +
+        "> " + state.names.baseName + "\"");
+  } else {
+    Say("try: not everything was accepted, yet an export ends with result 1 (completed): the "
+        "plug-in reads no exit code");
+  }
   return good;
 }
