@@ -25,6 +25,8 @@ def test_clean_file_gives_the_exact_command_lines_and_no_warning(export_dir, enc
     assert report.exit_code == 0, report.explain()
     assert report.warnings == []
     assert report.line_with("no warnings") is not None
+    assert report.line_starting("result: 1 (completed) when every job's ffmpeg starts and takes "
+                                "its whole stream; otherwise 0 (aborted)")
     assert report.line_with('settings file: "Redavuva.txt" in ' + e2e.wine_path(export_dir) + "\\")
     assert report.command_lines() == {
         0: f'"{encoder}ffmpeg.exe" -y {AUDIO_INPUT} -ac 6 -ar 44100 -i "-" -c:a flac '
@@ -108,6 +110,8 @@ def test_the_request_chooses_the_jobs_that_run(export_dir, encoder, options, run
     assert sorted(report.command_lines()) == runs
     line = report.line_with(f"  {refused}: ")
     assert line == f"  {refused}: does not run: {reason}", line
+    if not runs:
+        assert report.line_starting("result: 1 (completed), though nothing is exported")
 
 
 def test_a_save_path_longer_than_the_path_buffer_reads_nothing(export_dir, encoder):
@@ -146,6 +150,7 @@ def test_an_unusable_frame_size_stops_the_export_at_the_video_job(export_dir, en
     assert report.running_jobs() == [0, 2], report.explain()
     assert report.line_with("  job 3 (video): is not reached")
     assert report.line_with("then: <ABORT in 2> clip")
+    assert report.line_starting("result: 0 (aborted) at job 2")
     assert report.line_with("post-command: does not run")
 
 

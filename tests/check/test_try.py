@@ -177,3 +177,17 @@ def test_the_scratch_folder_is_removed_unless_kept(export_dir, tools):
     folder = report.lines[report.lines.index(report.line_with("try: each job that runs")) + 1]
     assert report.line_with("scratch folder removed")
     assert not os.path.exists(cs.unix_path(folder.strip()))
+
+
+# The encoder double takes the whole stream, then ends with the exit code it is given.
+def test_an_exit_code_after_the_whole_stream_is_a_failure_the_export_does_not_notice(export_dir):
+    double = e2e.wine_path(os.environ["CHECK_DOUBLE_DIR"]) + "\\"
+    cs.write_settings(export_dir, trial_settings(double, j0=(" -fake-exit-code 3", "", ".a0")))
+    report = try_folder(export_dir)
+    shutil.rmtree(kept_scratch(report), ignore_errors=True)
+    assert report.exit_code == 1, report.explain()
+    stream = 9600 * 2 * e2e.FORMATS.sample_bytes  # 0.2 s of 48 kHz stereo
+    assert report.line_with(f"  rejected: ffmpeg took all {stream} bytes but ended with exit "
+                            "code 3; in an export the plug-in does not notice: it goes on and "
+                            "ends with result 1 all the same"), report.explain()
+    assert report.line_with("try: not everything was accepted, yet an export ends with result 1")
