@@ -3,7 +3,7 @@
 #include "check/console.h"
 
 bool RunCheck(const std::wstring& folder, const std::wstring& saveName,
-              const RequestNumbers& numbers, CheckState* state) {
+              const Timeline& numbers, CheckState* state) {
   state->numbers = numbers;
   state->flagBits = ThisGeneration().flagBits(numbers);
   state->savePath = folder + (folder.empty() || folder.back() != L'\\' ? L"\\" : L"") + saveName;

@@ -9,7 +9,7 @@
 // Fills the state section by section and prints them, all but the warnings. False when the
 // plug-in reads no settings there, so no job can run.
 bool RunCheck(const std::wstring& folder, const std::wstring& saveName,
-              const RequestNumbers& numbers, CheckState* state);
+              const Timeline& numbers, CheckState* state);
 
 // Exit status for scripts.
 inline constexpr int kCleanExit = 0;

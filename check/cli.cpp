@@ -6,6 +6,7 @@
 
 #include "check/console.h"
 #include "hostsim/parse.h"
+#include "hostsim/text.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ int32_t Clamped(double value) {
 }
 
 // The stream lengths follow from the duration: at least one frame and one sample frame.
-void FillLengths(double seconds, RequestNumbers* n) {
+void FillLengths(double seconds, Timeline* n) {
   const double rate = n->rateDen != 0 ? static_cast<double>(n->rateNum) / n->rateDen : 0.0;
   const int32_t frames = Clamped(seconds * rate);
   const int32_t samples = Clamped(seconds * n->audioRate);
@@ -98,8 +99,8 @@ void FillLengths(double seconds, RequestNumbers* n) {
 }
 
 bool Apply(Option option, const std::wstring& wide, CheckOptions* o) {
-  const std::string value = Utf8FromWide(wide);
-  RequestNumbers& n = o->numbers;
+  const std::string value = ToUtf8(wide);
+  Timeline& n = o->numbers;
   switch (option) {
     case Option::Try:
       if (o->mode != Mode::Check) return false;
@@ -158,7 +159,7 @@ bool ParseCommandLine(const std::vector<std::wstring>& args, CheckOptions* optio
   // --try may come anywhere, so the options are checked against the mode once all are seen.
   std::vector<const OptionRule*> seen;
   for (; i < args.size(); ++i) {
-    const std::string word = Utf8FromWide(args[i]);
+    const std::string word = ToUtf8(args[i]);
     if (word == "--help" || word == "-h" || word == "/?") {
       options->mode = Mode::Help;
       return true;
@@ -173,7 +174,7 @@ bool ParseCommandLine(const std::vector<std::wstring>& args, CheckOptions* optio
       }
       if (!Apply(rule->option, value, options)) {
         if (!rule->takesValue) return UsageError(word + " does not apply here");
-        return UsageError("bad value for " + word + ": " + Utf8FromWide(value));
+        return UsageError("bad value for " + word + ": " + ToUtf8(value));
       }
       seen.push_back(rule);
     } else if (options->folder.empty()) {

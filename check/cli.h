@@ -13,7 +13,7 @@ struct CheckOptions {
   Mode mode = Mode::Check;
   std::wstring folder;  // as given; empty: the current folder
   std::wstring saveName = L"clip.avi";
-  RequestNumbers numbers;
+  Timeline numbers = UsualProject();
   double seconds = 1.0;
   bool post = false;
   bool keep = false;

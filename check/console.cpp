@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "hostsim/text.h"
+
 namespace {
 
 // C0 and C1 controls have no shape: their bytes are shown instead.
@@ -28,6 +30,15 @@ std::wstring EscapeControls(std::wstring_view text) {
   return shown;
 }
 
+std::wstring Widen(std::string_view text, UINT codePage) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  const int n = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(codePage, 0, text.data(), length, wide.data(), n);
+  return wide;
+}
+
 void Emit(std::wstring_view line, Channel channel) {
   HANDLE out = GetStdHandle(channel == Channel::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
@@ -38,7 +49,7 @@ void Emit(std::wstring_view line, Channel channel) {
     WriteConsoleW(out, L"\r\n", 2, &written, nullptr);
     return;
   }
-  const std::string bytes = Utf8FromWide(line) + "\r\n";
+  const std::string bytes = ToUtf8(line) + "\r\n";
   WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
@@ -64,24 +75,6 @@ std::wstring ShownFromAnsi(std::string_view text) {
   return shown;
 }
 
-std::wstring WideFromUtf8(std::string_view text) {
-  if (text.empty()) return {};
-  const int length = static_cast<int>(text.size());
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), n);
-  return wide;
-}
-
-std::string Utf8FromWide(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int length = static_cast<int>(text.size());
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), length, bytes.data(), n, nullptr, nullptr);
-  return bytes;
-}
-
 bool AnsiFromWide(std::wstring_view text, std::string* ansi) {
   ansi->clear();
   if (text.empty()) return true;
@@ -96,19 +89,12 @@ bool AnsiFromWide(std::wstring_view text, std::string* ansi) {
   return !lossy;
 }
 
-std::wstring WideFromAnsi(std::string_view text) {
-  if (text.empty()) return {};
-  const int length = static_cast<int>(text.size());
-  const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), n);
-  return wide;
-}
+std::wstring WideFromAnsi(std::string_view text) { return Widen(text, CP_ACP); }
 
 void Say(std::string_view ansiLine, Channel channel) { Emit(ShownFromAnsi(ansiLine), channel); }
 
 void SayWide(std::wstring_view line, Channel channel) { Emit(EscapeControls(line), channel); }
 
 void SayUtf8(std::string_view utf8Line, Channel channel) {
-  Emit(EscapeControls(WideFromUtf8(utf8Line)), channel);
+  Emit(EscapeControls(Widen(utf8Line, CP_UTF8)), channel);
 }

@@ -8,7 +8,7 @@
 namespace {
 
 struct Host64Request {
-  static OutputRequest64 Make(const RequestNumbers& n) {
+  static OutputRequest64 Make(const Timeline& n) {
     OutputRequest64 r;
     std::memset(&r, 0, sizeof r);
     r.flags = n.flags;
@@ -24,7 +24,7 @@ struct Host64Request {
   }
 
   static bool SavePath(const std::wstring& path, char (&buffer)[kTextCapacity]) {
-    OutputRequest64 r = Make(RequestNumbers());
+    OutputRequest64 r = Make(UsualProject());
     r.savePath = path.c_str();
     const char* read = Host64::SavePath(r, buffer);
     if (read == nullptr) return false;
@@ -32,7 +32,7 @@ struct Host64Request {
     return true;
   }
 
-  static Timeline MakeTimeline(const RequestNumbers& n) { return TrialTimeline(n); }
+  static Timeline Served(const Timeline& n) { return n; }
 };
 
 }  // namespace

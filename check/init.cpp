@@ -6,35 +6,16 @@
 
 #include "check/check.h"
 #include "check/console.h"
+#include "check/folders.h"
 #include "check/presets.h"
-#include "check/shown.h"
 #include "engine/settings.h"
+#include "hostsim/text.h"
 
 namespace {
 
 int Refuse(const std::wstring& text) {
   SayWide(L"" PLUGIN_NAME "-check init: " + text, Channel::Err);
   return kUsageExit;
-}
-
-std::wstring FullPath(const std::wstring& path) {
-  const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (length == 0) return path;
-  std::wstring full(length, L'\0');
-  const DWORD written = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
-  if (written == 0 || written >= length) return path;
-  full.resize(written);
-  return full;
-}
-
-std::wstring WithBackslash(std::wstring folder) {
-  if (folder.empty() || folder.back() != L'\\') folder += L'\\';
-  return folder;
-}
-
-bool IsFolder(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // The first file the plug-in would read there, or "".
@@ -74,7 +55,7 @@ int RunList() {
 }
 
 int RunInit(const CheckOptions& options) {
-  const ShippedPreset* preset = FindPreset(Utf8FromWide(options.preset));
+  const ShippedPreset* preset = FindPreset(ToUtf8(options.preset));
   if (preset == nullptr) {
     return Refuse(L"no preset is named \"" + options.preset + L"\" (init --list shows them)");
   }

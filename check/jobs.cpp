@@ -26,7 +26,7 @@ std::string OutputName(const CheckState& state, int k) {
 }
 
 void ReportRequest(const CheckState& state) {
-  const RequestNumbers& n = state.numbers;
+  const Timeline& n = state.numbers;
   std::string flags = "flags " + Hex(n.flags);
   if (state.flagBits != n.flags) flags += " (the plug-in tests " + Hex(state.flagBits) + ")";
   Say("");

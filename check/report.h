@@ -20,7 +20,7 @@ struct JobPlan {
 };
 
 struct CheckState {
-  RequestNumbers numbers;
+  Timeline numbers;
   uint32_t flagBits = 0;
   std::wstring savePath;  // as the user would choose it in the save dialog
   ExportNames names;

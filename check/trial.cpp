@@ -58,9 +58,9 @@ void MakeFolders(const std::string& folder) {
 }
 
 // Writes every block of job k's stream, as the plug-in's pump does, while the encoder runs.
-void Stream(int k, const RequestNumbers& n, HANDLE input, HANDLE process, JobOutcome* outcome) {
+void Stream(int k, const Timeline& n, HANDLE input, HANDLE process, JobOutcome* outcome) {
   const GenerationView& view = ThisGeneration();
-  const Timeline t = view.timeline(n);
+  const Timeline t = view.served(n);
   auto write = [&](const void* block, int32_t bytes) {
     if (WaitForSingleObject(process, 0) != WAIT_TIMEOUT) return false;
     DWORD written = 0;
@@ -105,7 +105,7 @@ void AwaitEnd(HANDLE process, JobOutcome* outcome) {
   GetExitCodeProcess(process, &outcome->exitCode);
 }
 
-JobOutcome RunEncoder(int k, char* commandLine, const RequestNumbers& n) {
+JobOutcome RunEncoder(int k, char* commandLine, const Timeline& n) {
   JobOutcome outcome;
   LaunchRecords records;
   BuildLaunchRecords(&records);
