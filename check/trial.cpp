@@ -25,6 +25,7 @@ constexpr const char* kPostOutputName = "post-command-output.txt";
 
 struct JobOutcome {
   bool started = false;
+  DWORD startError = 0;  // Windows' reason when it did not start
   int64_t offered = 0;
   int64_t taken = 0;
   bool ended = false;  // by itself, not stopped by the check
@@ -126,6 +127,7 @@ JobOutcome RunEncoder(int k, char* commandLine, const Timeline& n) {
   std::memset(&info, 0, sizeof info);
   outcome.started = CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr,
                                    nullptr, &records.startup, &info) != FALSE;
+  if (!outcome.started) outcome.startError = GetLastError();
   CloseAndReset(&readEnd);
   CloseAndReset(&messages);
   if (!outcome.started) {
@@ -138,6 +140,19 @@ JobOutcome RunEncoder(int k, char* commandLine, const Timeline& n) {
   AwaitEnd(info.hProcess, &outcome);
   CloseAndReset(&info.hProcess);
   return outcome;
+}
+
+// Windows' own words for an error code, in the ANSI code page.
+std::string SystemMessage(DWORD error) {
+  char text[512];
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, error, 0, text, sizeof text, nullptr);
+  std::string message(text, length);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                              message.back() == ' ' || message.back() == '.')) {
+    message.pop_back();
+  }
+  return (message.empty() ? "error" : message) + " (error " + std::to_string(error) + ")";
 }
 
 void SayIndented(const std::vector<std::string>& lines) {
@@ -183,7 +198,8 @@ Verdict TryJob(int k, const CheckState& state) {
                              "ends with \"<ABORT in " + std::to_string(k) + "> " +
                              state.names.baseName + "\", and no later job nor the post-command runs";
   if (!outcome.started) {
-    Say("  rejected: the program could not be started" + aborts);
+    Say("  rejected: Windows could not start the program: " + SystemMessage(outcome.startError) +
+        aborts);
     return Verdict::FailsExport;
   }
   const FfmpegMessages messages = ReadFfmpegMessages(MessagesName(k));
