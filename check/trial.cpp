@@ -114,8 +114,12 @@ JobOutcome RunEncoder(int k, char* commandLine, const Timeline& n) {
                                 &records.security, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
-  if (messages == INVALID_HANDLE_VALUE) return outcome;
+  if (messages == INVALID_HANDLE_VALUE) {
+    outcome.startError = GetLastError();
+    return outcome;
+  }
   if (!CreatePipe(&readEnd, &writeEnd, &records.security, 0)) {
+    outcome.startError = GetLastError();
     CloseAndReset(&messages);
     return outcome;
   }

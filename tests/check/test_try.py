@@ -191,3 +191,14 @@ def test_an_exit_code_after_the_whole_stream_is_a_failure_the_export_does_not_no
                             "code 3; in an export the plug-in does not notice: it goes on and "
                             "ends with result 1 all the same"), report.explain()
     assert report.line_with("try: not everything was accepted, yet an export ends with result 1")
+
+
+def test_an_encoder_that_is_not_there_is_reported_with_windows_reason(export_dir, scratch):
+    missing = e2e.wine_path(os.path.join(scratch, "no ffmpeg here")) + "\\"
+    cs.write_settings(export_dir, trial_settings(missing, j0=(" -c:a flac", "", ".flac")))
+    report = try_folder(export_dir)
+    shutil.rmtree(kept_scratch(report), ignore_errors=True)
+    assert report.exit_code == 1, report.explain()
+    line = report.line_starting("  rejected: Windows could not start the program: ")
+    assert line and "(error 2); in an export the plug-in stops at this job with result 0" in line, \
+        report.explain()
