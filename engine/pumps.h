@@ -22,6 +22,19 @@ constexpr bool AudioSampleBytesUsable(int32_t sampleBytes) {
   return sampleBytes >= 1 && sampleBytes <= kAudioChunkBytes;
 }
 
+// The tests each pump makes before its first block: false when it would give up there, which fails
+// the job before anything is fetched. An empty stream sends nothing and is always usable.
+template <class G>
+bool AudioStreamUsable(const typename G::Request& request) {
+  return request.sampleCount <= 0 || AudioSampleBytesUsable(G::SampleBytes(request));
+}
+
+template <class G>
+bool VideoStreamUsable(const typename G::Request& request) {
+  VideoStream stream;
+  return request.frameCount <= 0 || G::TakeVideoStream(request, &stream);
+}
+
 template <class G>
 bool PumpAudio(const typename G::Request& request, const EncoderProcess& encoder) {
   const int32_t total = request.sampleCount;

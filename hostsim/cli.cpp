@@ -14,9 +14,7 @@ enum : unsigned {
   kForExport = 1u << 0,
   kForExpected = 1u << 1,
   kForTable = 1u << 2,
-  kForPreview = 1u << 3,
   kForTimeline = kForExport | kForExpected,
-  kForRequest = kForTimeline | kForPreview,  // the numbers the plug-in reads from the request
 };
 
 // Options seen so far that change derived defaults.
@@ -41,7 +39,7 @@ const OptionRule kRules[] = {
        o->plugin = w;
        return true;
      }},
-    {"--save", true, kForExport | kForPreview, 0,
+    {"--save", true, kForExport, 0,
      [](const std::string&, const std::wstring& w, CliOptions* o, Seen*) {
        o->saveGiven = true;
        o->save = w;
@@ -52,44 +50,44 @@ const OptionRule kRules[] = {
        o->saveHexGiven = true;
        return ParseHexBytes(v, &o->saveHex);
      }},
-    {"--flags", true, kForRequest, 0,
+    {"--flags", true, kForTimeline, 0,
      [](const std::string& v, const std::wstring&, CliOptions* o, Seen*) {
        return ParseNumber32(v, &o->timeline.flags);
      }},
-    {"--width", true, kForRequest, 0,
+    {"--width", true, kForTimeline, 0,
      [](const std::string& v, const std::wstring&, CliOptions* o, Seen*) {
        return ParseInt32(v, &o->timeline.width);
      }},
-    {"--height", true, kForRequest, 0,
+    {"--height", true, kForTimeline, 0,
      [](const std::string& v, const std::wstring&, CliOptions* o, Seen*) {
        return ParseInt32(v, &o->timeline.height);
      }},
-    {"--rate", true, kForRequest, 0,
+    {"--rate", true, kForTimeline, 0,
      [](const std::string& v, const std::wstring&, CliOptions* o, Seen*) {
        return ParseRate(v, &o->timeline.rateNum, &o->timeline.rateDen);
      }},
-    {"--frames", true, kForRequest, 0,
+    {"--frames", true, kForTimeline, 0,
      [](const std::string& v, const std::wstring&, CliOptions* o, Seen*) {
        return ParseInt32(v, &o->timeline.frames);
      }},
-    {"--audio-rate", true, kForRequest, 0,
+    {"--audio-rate", true, kForTimeline, 0,
      [](const std::string& v, const std::wstring&, CliOptions* o, Seen*) {
        return ParseInt32(v, &o->timeline.audioRate);
      }},
-    {"--channels", true, kForRequest, 0,
+    {"--channels", true, kForTimeline, 0,
      [](const std::string& v, const std::wstring&, CliOptions* o, Seen*) {
        return ParseInt32(v, &o->timeline.channels);
      }},
-    {"--samples", true, kForRequest, 0,
+    {"--samples", true, kForTimeline, 0,
      [](const std::string& v, const std::wstring&, CliOptions* o, Seen*) {
        return ParseInt32(v, &o->timeline.samples);
      }},
-    {"--frame-bytes", true, kForRequest, 32,
+    {"--frame-bytes", true, kForTimeline, 32,
      [](const std::string& v, const std::wstring&, CliOptions* o, Seen* s) {
        s->frameBytes = true;
        return ParseInt32(v, &o->timeline.frameBytes);
      }},
-    {"--sample-bytes", true, kForRequest, 32,
+    {"--sample-bytes", true, kForTimeline, 32,
      [](const std::string& v, const std::wstring&, CliOptions* o, Seen* s) {
        s->sampleBytes = true;
        return ParseInt32(v, &o->timeline.sampleBytes);
@@ -169,7 +167,6 @@ unsigned CommandBit(Command command) {
     case Command::Export: return kForExport;
     case Command::Expected: return kForExpected;
     case Command::Table: return kForTable;
-    case Command::Preview: return kForPreview;
     case Command::Help: break;
   }
   return 0;
@@ -202,9 +199,6 @@ bool CheckRequired(const CliOptions& o) {
     case Command::Table:
       if (o.plugin.empty()) return UsageError("table needs --plugin DLL", "");
       return true;
-    case Command::Preview:
-      if (!o.saveGiven) return UsageError("preview needs --save PATH", "");
-      return true;
     case Command::Help: break;
   }
   return true;
@@ -222,7 +216,6 @@ bool ParseCommandLine(const std::vector<std::wstring>& args, CliOptions* options
   if (command == "export") options->command = Command::Export;
   else if (command == "expected") options->command = Command::Expected;
   else if (command == "table") options->command = Command::Table;
-  else if (command == "preview") options->command = Command::Preview;
   else return UsageError("unknown subcommand ", command);
 
   Seen seen;

@@ -11,7 +11,7 @@
 // Exit code for a usage error, a plug-in that does not load, or a file that cannot be written.
 inline constexpr int kUsageExit = 2;
 
-enum class Command { Help, Export, Expected, Table, Preview };
+enum class Command { Help, Export, Expected, Table };
 
 // How the host answers during an export.
 struct Behaviour {

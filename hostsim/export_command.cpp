@@ -11,6 +11,7 @@
 #include "hostsim/commands.h"
 #include "hostsim/generation.h"
 #include "hostsim/handles.h"
+#include "hostsim/planned_jobs.h"
 #include "hostsim/plugin_table.h"
 #include "hostsim/session.h"
 #include "hostsim/text.h"
@@ -75,6 +76,7 @@ int RunExportCommand(const CliOptions& options) {
 
   AddRecord(&s.trace, {"hostsim", Dec(HostBits())});
   const RequestBytes request = BuildRequest(options.timeline, path);
+  if (s.progress.enabled) s.progress.plannedCount = PlannedJobs(request, s.progress.planned);
   const uint8_t* requestData = static_cast<const uint8_t*>(request.data);
   const std::vector<uint8_t> before(requestData, requestData + request.size);
   AddRecord(&s.trace, {"request-before", HexBytes(before.data(), before.size())});
@@ -84,7 +86,7 @@ int RunExportCommand(const CliOptions& options) {
   const int handlesAfter = CountOwnHandles();
 
   FinishServedChecks();
-  ProgressFinished(&s.progress, NowMicros());
+  ProgressFinished(&s.progress, NowMicros(), result);
   const bool requestUnchanged = std::memcmp(before.data(), request.data, request.size) == 0;
   AddRecord(&s.trace, {"result", Dec(result)});
   AddRecord(&s.trace, {"request-unchanged", requestUnchanged ? "yes" : "no"});

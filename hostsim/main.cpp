@@ -6,7 +6,6 @@
 
 #include "hostsim/cli.h"
 #include "hostsim/commands.h"
-#include "hostsim/preview.h"
 #include "hostsim/text.h"
 
 int main() {
@@ -19,7 +18,6 @@ int main() {
     case Command::Export: return RunExportCommand(options);
     case Command::Expected: return RunExpectedCommand(options);
     case Command::Table: return RunTableCommand(options);
-    case Command::Preview: return RunPreviewCommand(options);
     case Command::Help: break;
   }
   PrintUsage();

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/jobs.h"
+
 namespace {
 
 // Redraws at most this often; a fast export would otherwise spend its time on the console.
@@ -20,11 +22,24 @@ void StartJob(ProgressBar* bar, FetchKind kind, int32_t firstNow, int64_t t) {
 
 const char* KindName(FetchKind kind) {
   switch (kind) {
-    case FetchKind::Audio: return "audio";
-    case FetchKind::Video: return "video";
+    case FetchKind::Audio: return "(audio)";
+    case FetchKind::Video: return "(video)";
     case FetchKind::None: break;
   }
   return "starting";
+}
+
+bool Planned(const ProgressBar& bar) { return bar.job >= 1 && bar.job <= bar.plannedCount; }
+
+// The job's number in the log, or "?" for a job the plan did not foresee.
+std::string JobNumber(const ProgressBar& bar) {
+  return Planned(bar) ? std::to_string(bar.planned[bar.job - 1]) : "?";
+}
+
+// A planned job's kind is known before its first fetch.
+FetchKind ShownKind(const ProgressBar& bar) {
+  if (!Planned(bar)) return bar.kind;
+  return KindOfJob(bar.planned[bar.job - 1]) == JobKind::Audio ? FetchKind::Audio : FetchKind::Video;
 }
 
 const char* UnitName(FetchKind kind) {
@@ -48,9 +63,10 @@ std::string ProgressLine(const ProgressBar& bar, int64_t t) {
   cells.append(static_cast<size_t>(kBarCells - filled), '.');
 
   char head[160];
-  std::snprintf(head, sizeof head, "job %d %s  %ld/%ld %s [%s]", bar.job, KindName(bar.kind),
-                static_cast<long>(bar.now), static_cast<long>(bar.total), UnitName(bar.kind),
-                cells.c_str());
+  const FetchKind kind = ShownKind(bar);
+  std::snprintf(head, sizeof head, "job %s %s  %ld/%ld %s [%s]", JobNumber(bar).c_str(),
+                KindName(kind), static_cast<long>(bar.now), static_cast<long>(bar.total),
+                UnitName(kind), cells.c_str());
   std::string line = head;
   const int64_t elapsed = t - bar.jobStartUs;
   const double done = static_cast<double>(bar.now) - bar.firstNow;
@@ -98,9 +114,21 @@ void ProgressFetched(ProgressBar* bar, FetchKind kind, int64_t t) {
   Draw(bar, t);
 }
 
-void ProgressFinished(ProgressBar* bar, int64_t t) {
-  if (!bar->enabled || !bar->drawn) return;
-  Draw(bar, t);
-  std::fputc('\n', stderr);
+void ProgressFinished(ProgressBar* bar, int64_t t, int32_t result) {
+  if (!bar->enabled) return;
+  if (bar->drawn) {
+    Draw(bar, t);
+    std::fputc('\n', stderr);
+  }
+  if (result == 1) {
+    std::fprintf(stderr, "result 1: the export completed: every job that ran delivered its whole "
+                         "stream and its ffmpeg ended (whether ffmpeg succeeded is not asked), "
+                         "then the post-command ran, if there is one\n");
+  } else {
+    std::fprintf(stderr, "result %ld: the export was aborted: a job's ffmpeg did not start or "
+                         "ended early, a frame or sample fetch failed, or the export was "
+                         "cancelled; the log's last line, <ABORT in N>, names job N\n",
+                 static_cast<long>(result));
+  }
   std::fflush(stderr);
 }

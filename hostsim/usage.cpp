@@ -13,7 +13,6 @@ void PrintUsage() {
       "  hostsim%d.exe export --plugin DLL (--save PATH | --save-hex HEX) [options]\n"
       "  hostsim%d.exe expected [--video FILE] [--audio FILE] [timeline options]\n"
       "  hostsim%d.exe table --plugin DLL\n"
-      "  hostsim%d.exe preview --save PATH [request options]\n"
       "  hostsim%d.exe --help\n"
       "\n"
       "export    Loads DLL, checks its plug-in table, calls the output entry once with a\n"
@@ -23,14 +22,10 @@ void PrintUsage() {
       "expected  Writes the exact bytes an encoder must receive for the whole video stream\n"
       "          (top row first) and the whole audio stream of the timeline.\n"
       "table     Prints the plug-in table's words and strings.\n"
-      "preview   Reads the settings file in the save path's folder as the plug-in would, with\n"
-      "          the plug-in's own code, and prints every slot, the jobs that would run for the\n"
-      "          request and why the others would not, the sub-folder, the post-command, the\n"
-      "          exact command lines, and one \"warning: \" line per likely mistake. Starts,\n"
-      "          creates and writes nothing. Exit 0 when it ran, 2 on a usage error.\n"
+      "          (The settings check is a program of its own, Redavuva-check.exe or\n"
+      "          Rerevuri2-check.exe.)\n"
       "\n"
-      "Timeline options (decimal or 0x hex, negative allowed; export and expected; the\n"
-      "request options, all but --field36 and --pattern, for preview too):\n"
+      "Timeline options (decimal or 0x hex, negative allowed; export and expected):\n"
       "  --flags N          request flags, bit 0 video, bit 1 audio (3)\n"
       "  --width N          frame width (64)\n"
       "  --height N         frame height (48)\n"
@@ -49,7 +44,7 @@ void PrintUsage() {
       "                     keeps (bars, ramps across the full range, a checkerboard, a\n"
       "                     moving square), whose sound is a sweep, then silence (ramp)\n"
       "\n"
-      "Save path (export; preview takes --save):\n"
+      "Save path (export):\n"
       "  --save PATH        hostsim32 passes it in the ANSI code page, hostsim64 as UTF-16\n"
       "  --save-hex HEX     the path's exact bytes (hostsim64: UTF-16LE, 4 digits per code\n"
       "                     unit); a NUL is appended and the buffer ends right after it\n"
@@ -77,7 +72,7 @@ void PrintUsage() {
       "  cwd DIR                     current directory after the call, UTF-8\n"
       "  handles BEFORE AFTER        the process's open handles around the call\n"
       "t= is the performance counter in microseconds, comparable across processes.\n",
-      bits, bits, bits, bits, bits, bits, bits, bits, bits == 64 ? " FORMAT(hex)" : "",
+      bits, bits, bits, bits, bits, bits, bits, bits == 64 ? " FORMAT(hex)" : "",
       bits == 64 ? " FORMAT" : "",
       bits == 64 ? "served frames and samples left as served"
                  : "always yes: the plug-in flips frames in place");

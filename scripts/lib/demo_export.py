@@ -94,6 +94,18 @@ def install_preset(presets_dir, export_dir, ffmpeg_dir):
     return [v.decode("cp1252") for v in values]
 
 
+# What the output entry's result means, in the words the stand-in host's progress line uses.
+RESULT_MEANING = {
+    1: "completed: every job that ran delivered its whole stream and its ffmpeg ended",
+    0: "aborted: a job failed or was cancelled; the log's last line, <ABORT in N>, names job N",
+}
+
+
+def started_jobs(values):
+    """The jobs an export with audio and video starts, by their numbers in the log (0 to 4)."""
+    return [k for k in range(JOB_COUNT) if values[5 + 3 * k]]
+
+
 def expected_outputs(values):
     """Every job's output file, relative to the export folder, then the joined file."""
     names = []
@@ -178,7 +190,7 @@ def contact_sheet(media, frames):
     return sheet, [step * i for i in range(count)]
 
 
-def report(plugin, export_dir, outputs, frames):
+def report(plugin, export_dir, outputs, jobs, frames):
     """Prints what the export wrote; gives the problems found."""
     problems = []
     print(f"  {'file':<18} {'streams':<40} {'size':>10} {'duration':>9}  frames")
@@ -206,9 +218,11 @@ def report(plugin, export_dir, outputs, frames):
     print(f"  log {log}:")
     if os.path.isfile(log):
         with open(log, "rb") as f:
-            for line in f.read().decode("cp1252").split("\r\n"):
-                if line:
-                    print(f"    {line}")
+            # Each command line is written before its job starts, in job order.
+            lines = [line for line in f.read().decode("cp1252").split("\r\n") if line]
+            for i, line in enumerate(lines):
+                numbered = i < len(jobs) and not line.startswith("<ABORT in ")
+                print(f"    job {jobs[i]}: {line}" if numbered else f"    {line}")
     else:
         print("    MISSING")
         problems.append(f"{plugin.name}: {plugin.log_name} is missing")
@@ -252,19 +266,20 @@ def main():
                                     "scripts/build makes the rest")
             values = install_preset(presets_dir, export_dir, plugin.ffmpeg_dir)
             result = export(plugin, export_dir, timeline)
-            print(f"  export returned {result}")
+            meaning = RESULT_MEANING.get(result, "not a result the plug-in gives")
+            print(f"  export result {result}: {meaning}")
             if result != 1:
-                problems.append(f"{plugin.name}: the export returned {result}")
-            exported.append((plugin, export_dir, expected_outputs(values)))
+                problems.append(f"{plugin.name}: the export's result is {result}, {meaning}")
+            exported.append((plugin, export_dir, expected_outputs(values), started_jobs(values)))
         except (DemoError, subprocess.TimeoutExpired, OSError) as e:
             problems.append(f"{plugin.name}: {e}")
 
     print()
     print(f"== Written into {os.path.abspath(args.out)}")
-    for plugin, export_dir, outputs in exported:
+    for plugin, export_dir, outputs, jobs in exported:
         print(f"{plugin.name} ({export_dir}):")
         try:
-            problems += report(plugin, export_dir, outputs, args.frames)
+            problems += report(plugin, export_dir, outputs, jobs, args.frames)
         except DemoError as e:
             problems.append(f"{plugin.name}: {e}")
     if problems:

@@ -1,0 +1,28 @@
+// The check program's command line: what to do, the folder, the request numbers, and the options
+// of --try and init. Parsing checks that every option applies to what is asked.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "check/generation.h"
+
+enum class Mode { Check, Try, Init, List, Help };
+
+struct CheckOptions {
+  Mode mode = Mode::Check;
+  std::wstring folder;  // as given; empty: the current folder
+  std::wstring saveName = L"clip.avi";
+  Timeline numbers = UsualProject();
+  double seconds = 1.0;
+  bool post = false;
+  bool keep = false;
+  std::wstring preset;
+  std::wstring ffmpegDir;
+  bool force = false;
+};
+
+// Parses the arguments after the program name. False after a message on standard error.
+bool ParseCommandLine(const std::vector<std::wstring>& args, CheckOptions* options);
+
+void PrintUsage();

@@ -1,0 +1,11 @@
+// Folders named on the command line, as full paths.
+#pragma once
+
+#include <string>
+
+// The full path of a folder given as it was typed; the current folder for an empty one.
+std::wstring FullPath(const std::wstring& path);
+
+std::wstring WithBackslash(std::wstring folder);
+
+bool IsFolder(const std::wstring& path);

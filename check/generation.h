@@ -1,0 +1,75 @@
+// What the check takes from this generation's engine build, applied to the request a usual host
+// would pass for the user's numbers: the save path as the plug-in reads it, the flag bits it tests,
+// its command lines, whether a job's stream can be sent at all, and, for --try, the stream the
+// plug-in writes. generationNN.cpp picks the generation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/command.h"
+#include "engine/jobs.h"
+#include "engine/pumps.h"
+#include "hostsim/timeline.h"
+
+// The request's numbers are those of a stand-in host's timeline, whose pattern and tone --try
+// streams. A usual project: full HD at 29.97 frames a second with 48 kHz stereo, audio and video
+// exported, one second long, in colour bars.
+inline Timeline UsualProject() {
+  Timeline t;
+  t.flags = kVideoWantedBit | kAudioWantedBit;
+  t.width = 1920;
+  t.height = 1080;
+  t.rateNum = 30000;
+  t.rateDen = 1001;
+  t.frames = 30;
+  t.audioRate = 48000;
+  t.channels = 2;
+  t.samples = 48000;
+  t.pattern = Pattern::Bars;
+  return t;
+}
+
+struct GenerationView {
+  const char* logName;
+  // The chosen save path's bytes as the plug-in reads them, in buffer; false when the plug-in finds
+  // no usable path there and exports nothing.
+  bool (*savePath)(const std::wstring& path, char (&buffer)[kTextCapacity]);
+  uint32_t (*flagBits)(const Timeline& numbers);
+  void (*compose)(int k, const JobSettings& settings, const char* baseName,
+                  const Timeline& numbers, CommandLine* command);
+  bool (*streamUsable)(int k, const Timeline& numbers);
+  // --try: the timeline as this generation's host serves it (the 32-bit one states its frame and
+  // sample sizes), the plug-in's video stream parameters (false: no frame can be sent), its sample
+  // frame size and its transform of a served frame.
+  Timeline (*served)(const Timeline& numbers);
+  bool (*videoStream)(const Timeline& numbers, VideoStream* stream);
+  int32_t (*sampleBytes)(const Timeline& numbers);
+  void (*transformFrame)(void* frame, const VideoStream& stream);
+};
+
+const GenerationView& ThisGeneration();
+
+// Host is the generation's request maker: Make(numbers) gives the request a usual host passes,
+// SavePath(path, buffer) hands the path over as that host does and reads it as the plug-in does,
+// Served(numbers) gives the timeline that host serves.
+template <class G, class Host>
+constexpr GenerationView ViewOf() {
+  return {
+      G::kLogName,
+      Host::SavePath,
+      [](const Timeline& n) { return G::FlagBits(Host::Make(n)); },
+      [](int k, const JobSettings& settings, const char* baseName, const Timeline& n,
+         CommandLine* command) { ComposeCommand<G>(k, settings, baseName, Host::Make(n), command); },
+      [](int k, const Timeline& n) {
+        return KindOfJob(k) == JobKind::Audio ? AudioStreamUsable<G>(Host::Make(n))
+                                              : VideoStreamUsable<G>(Host::Make(n));
+      },
+      Host::Served,
+      [](const Timeline& n, VideoStream* stream) {
+        return G::TakeVideoStream(Host::Make(n), stream);
+      },
+      [](const Timeline& n) { return G::SampleBytes(Host::Make(n)); },
+      G::TransformFrame,
+  };
+}

@@ -1,0 +1,10 @@
+// Files beside the settings file that look meant as one but are never read: a name that carries
+// either plug-in's name, with no extension or a settings-like one, that the plug-in's search does
+// not match ("Rerevuri2.txt", "Redavuva.ini", "Redavuva" without ".txt").
+#pragma once
+
+#include <string>
+#include <vector>
+
+// In the current directory; `matches` are the names the plug-in's search returns.
+std::vector<std::string> FindLookAlikes(const std::vector<std::string>& matches);

@@ -1,0 +1,101 @@
+#include "check/value_rules.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "engine/naming.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (IsBlank(c) && !quoted) {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+bool IsOptionName(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+bool LooksLikeUtf8(const std::string& value) {
+  bool wide = false;
+  for (char c : value) wide = wide || static_cast<unsigned char>(c) >= 0x80;
+  if (!wide) return false;
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.data(),
+                             static_cast<int>(value.size()), nullptr, 0) > 0;
+}
+
+std::string StrayOptionWord(const std::string& options) {
+  // Without a leading blank the words run into the input argument, which has a warning of its own.
+  if (!options.empty() && !IsBlank(options[0])) return "";
+  bool afterOption = false;
+  for (const std::string& word : Words(options)) {
+    if (IsOptionName(word)) {
+      afterOption = true;
+    } else if (afterOption) {
+      afterOption = false;  // the option's value
+    } else {
+      return word;
+    }
+  }
+  return "";
+}
+
+bool NamesFormat(const std::string& options) {
+  for (const std::string& word : Words(options)) {
+    if (word == "-f") return true;
+  }
+  return false;
+}
+
+bool LooksLikeOptions(const std::string& value) {
+  for (size_t i = 0; i + 2 < value.size(); ++i) {
+    if (IsBlank(value[i]) && value[i + 1] == '-' && IsLetter(value[i + 2])) return true;
+  }
+  return false;
+}
+
+bool HasExtension(const std::string& name) {
+  std::string copy = name;
+  const char* extension = FindExtension(copy.data());
+  return extension[0] == '.' && extension[1] != '\0';
+}
+
+bool LeavesFolder(const std::string& name) {
+  if (name.empty()) return false;
+  if (IsSeparator(name[0])) return true;
+  // Components, stepped with CharNextA so that a double-byte character's trail byte is no
+  // separator.
+  const char* start = name.c_str();
+  for (const char* p = start;; p = CharNextA(p)) {
+    if (*p == ':') return true;
+    if (*p == '\0' || IsSeparator(*p)) {
+      if (p - start == 2 && start[0] == '.' && start[1] == '.') return true;
+      if (*p == '\0') return false;
+      start = p + 1;
+    }
+  }
+}

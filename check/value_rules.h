@@ -1,0 +1,29 @@
+// Shapes of settings values that are easy to get wrong. Each rule looks at one value as the
+// plug-in reads it; none of them changes what the plug-in does.
+#pragma once
+
+#include <string>
+
+// True when the value holds bytes outside ASCII that form valid UTF-8: text saved as UTF-8, which
+// the plug-in reads byte for byte in the ANSI code page.
+bool LooksLikeUtf8(const std::string& value);
+
+// The first word of an options value that stands where an option name is expected (not behind an
+// option, not beginning with '-'): ffmpeg takes such a word as an output file of its own. Empty
+// when there is none, and for options without their leading blank, whose words run into the
+// input argument. Words are split at blanks, with double quotes grouping.
+std::string StrayOptionWord(const std::string& options);
+
+// True when the options name an output format (-f), so the output name needs no extension.
+bool NamesFormat(const std::string& options);
+
+// True when a blank is followed by '-' and a letter, as in " -c:a aac": ffmpeg options.
+bool LooksLikeOptions(const std::string& value);
+
+// True when the text ends in an extension: a dot with at least one character after it, behind the
+// last folder separator.
+bool HasExtension(const std::string& name);
+
+// True when a file name leaves the folder it is relative to: absolute, on a drive, a URL or device
+// (any ':'), or climbing with "..".
+bool LeavesFolder(const std::string& name);

@@ -1,0 +1,204 @@
+"""--try with the real ffmpeg.exe: every shipped preset's jobs are accepted and their outputs
+decode with Debian's ffmpeg; ffmpeg's own words when it rejects a job; outputs that would leave the
+scratch folder are kept in it; the post-command runs there only with --post; and the checked
+folder stays as it was, names, sizes and times."""
+
+import json
+import os
+import shutil
+import subprocess
+
+import pytest
+
+import check_support as cs
+import e2e_support as e2e
+import preset_support as ps
+
+PRESETS = sorted(p for p in os.listdir(ps.PRESETS_DIR) if p.endswith(".txt"))
+# Small and short: a trial shows whether ffmpeg takes the options, not how it encodes.
+TRIAL = ["--size", "320x180", "--seconds", "0.2"]
+BASE = "clip"
+
+
+def try_folder(folder, *options):
+    return cs.run_check(["--try", e2e.wine_path(folder), *TRIAL, "--keep", *options])
+
+
+def kept_scratch(report):
+    line = report.line_with("scratch folder kept: ")
+    assert line, report.explain()
+    return cs.unix_path(line[len("scratch folder kept: "):])
+
+
+def probe_streams(media):
+    done = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_type",
+                           "-of", "json", media], capture_output=True)
+    assert done.returncode == 0, f"{media}: {done.stderr.decode(errors='replace')}"
+    return [s["codec_type"] for s in json.loads(done.stdout)["streams"]]
+
+
+def assert_decodes(media):
+    done = subprocess.run(["ffmpeg", "-v", "error", "-nostdin", "-i", media, "-f", "null", "-"],
+                          capture_output=True)
+    assert done.returncode == 0, f"{media}: {done.stderr.decode(errors='replace')}"
+
+
+@pytest.fixture
+def tools(scratch):
+    """The real ffmpeg.exe and the join script in one folder, as a user installs them."""
+    return ps.install_tools(scratch)
+
+
+@pytest.mark.parametrize("preset", PRESETS)
+def test_every_job_of_a_preset_is_accepted_and_its_output_decodes(export_dir, tools, preset):
+    values = ps.install_preset(preset, export_dir, tools)
+    before = cs.folder_state(export_dir)
+    report = try_folder(export_dir, "--post")
+    scratch = kept_scratch(report)
+    try:
+        assert report.exit_code == 0, report.explain()
+        for k, (options, prefix, suffix) in enumerate(ps.jobs_of(values)):
+            if not suffix:
+                continue
+            kind = "audio" if k < 2 else "video"
+            line = report.line_starting(f"job {k} ({kind}): ")
+            assert line.endswith(f'{options} "{prefix}{BASE}{suffix}"'), line
+            name = (prefix + BASE + suffix).replace("\\", "/")
+            media = os.path.join(scratch, name)
+            assert report.line_with(f'exit code 0; "{prefix}{BASE}{suffix}" has '), report.explain()
+            assert probe_streams(media) == [kind], media
+            assert_decodes(media)
+        if values[2]:
+            assert report.line_with("post-command, in the scratch folder: " + values[2])
+            assert report.line_with("  it ended with exit code 0"), report.explain()
+        assert cs.folder_state(export_dir) == before
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def trial_settings(tools, **jobs):
+    """18 values: the tools' ffmpeg.exe and the given jobs (k -> options, prefix, suffix)."""
+    values = [tools, "", ""] + [""] * 15
+    for k, job in jobs.items():
+        index = 3 + 3 * int(k[1:])
+        values[index:index + 3] = list(job)
+    return values
+
+
+REJECTIONS = [
+    ("misspelt encoder", (" -c:v libx246", "", ".mkv"), "Unknown encoder 'libx246'"),
+    ("unknown option", (" -c:v ffv1 -frobnicate 1", "", ".mkv"),
+     "Unrecognized option 'frobnicate'."),
+    ("output into a folder that does not exist", (" -c:v ffv1", "missing\\", ".mkv"),
+     "missing\\clip.mkv: No such file or directory"),
+]
+
+
+@pytest.mark.parametrize("label,job,words", REJECTIONS, ids=[c[0] for c in REJECTIONS])
+def test_a_rejected_job_is_reported_with_ffmpegs_own_words(export_dir, tools, label, job, words):
+    cs.write_settings(export_dir, trial_settings(tools, j0=(" -c:a flac", "", ".flac"), j2=job))
+    before = cs.folder_state(export_dir)
+    report = try_folder(export_dir)
+    scratch = kept_scratch(report)
+    shutil.rmtree(scratch, ignore_errors=True)
+    assert report.exit_code == 1, report.explain()
+    assert report.line_with('exit code 0; "clip.flac" has '), report.explain()
+    lines = report.lines
+    rejected = lines.index(report.line_with("  rejected: ffmpeg ended with exit code 1 after "
+                                            "taking "))
+    assert lines[rejected + 1] == "  ffmpeg says:"
+    assert "    " + words in lines[rejected + 2:], report.explain()
+    assert '"<ABORT in 2> clip"' in lines[rejected]
+    assert report.line_with("try: not every job was accepted")
+    assert cs.folder_state(export_dir) == before
+
+
+def test_outputs_that_would_leave_the_folder_are_written_into_the_scratch_folder(scratch,
+                                                                                 export_dir,
+                                                                                 tools):
+    elsewhere = os.path.join(scratch, "elsewhere")
+    os.makedirs(elsewhere)
+    os.makedirs(os.path.join(export_dir, "renders"))
+    absolute = e2e.wine_path(elsewhere) + "\\"
+    cs.write_settings(export_dir, trial_settings(
+        tools, j0=(" -c:a flac", "renders\\", ".flac"), j1=(" -c:a pcm_s16le", "..\\", ".wav"),
+        j2=(" -c:v ffv1", absolute, ".mkv")))
+    before = cs.folder_state(scratch)
+    report = try_folder(export_dir)
+    trial = kept_scratch(report)
+    try:
+        assert report.exit_code == 0, report.explain()
+        assert report.line_with(f'job 2 (video): its output "{absolute}clip.mkv" lies outside the '
+                                'folder, so this try writes "redirected-job2.mkv" in the scratch '
+                                'folder instead')
+        assert report.line_with('job 1 (audio): its output "..\\clip.wav" lies outside the folder,'
+                                ' so this try writes "redirected-job1.wav"')
+        assert report.line_with('job 0 (audio): "renders\\" exists in the output folder, so an '
+                                "empty one is made in the scratch folder")
+        assert probe_streams(os.path.join(trial, "redirected-job2.mkv")) == ["video"]
+        assert probe_streams(os.path.join(trial, "redirected-job1.wav")) == ["audio"]
+        assert probe_streams(os.path.join(trial, "renders", "clip.flac")) == ["audio"]
+        assert cs.folder_state(scratch) == before
+    finally:
+        shutil.rmtree(trial, ignore_errors=True)
+
+
+def test_the_post_command_runs_only_with_post_and_in_the_scratch_folder(export_dir, tools):
+    join = f'cmd /c ""{tools}join-video-audio.cmd" "{tools}""'
+    settings = trial_settings(tools, j0=(" -c:a aac", "", ".audio.m4a"),
+                              j2=(" -c:v libx264 -pix_fmt yuv420p", "", ".video.mp4"))
+    settings[2] = join
+    cs.write_settings(export_dir, settings)
+    before = cs.folder_state(export_dir)
+
+    without = try_folder(export_dir)
+    trial = kept_scratch(without)
+    joined = os.path.exists(os.path.join(trial, "clip.mp4"))
+    shutil.rmtree(trial, ignore_errors=True)
+    assert without.exit_code == 0, without.explain()
+    assert without.line_with("post-command: not run; --post runs it in the scratch folder")
+    assert not joined
+
+    with_post = try_folder(export_dir, "--post")
+    trial = kept_scratch(with_post)
+    try:
+        assert with_post.exit_code == 0, with_post.explain()
+        assert with_post.line_with("  it ended with exit code 0")
+        assert probe_streams(os.path.join(trial, "clip.mp4")) == ["video", "audio"]
+        assert cs.folder_state(export_dir) == before
+    finally:
+        shutil.rmtree(trial, ignore_errors=True)
+
+
+def test_the_scratch_folder_is_removed_unless_kept(export_dir, tools):
+    cs.write_settings(export_dir, trial_settings(tools, j0=(" -c:a flac", "", ".flac")))
+    report = cs.run_check(["--try", e2e.wine_path(export_dir), *TRIAL])
+    assert report.exit_code == 0, report.explain()
+    folder = report.lines[report.lines.index(report.line_with("try: each job that runs")) + 1]
+    assert report.line_with("scratch folder removed")
+    assert not os.path.exists(cs.unix_path(folder.strip()))
+
+
+# The encoder double takes the whole stream, then ends with the exit code it is given.
+def test_an_exit_code_after_the_whole_stream_is_a_failure_the_export_does_not_notice(export_dir):
+    double = e2e.wine_path(os.environ["CHECK_DOUBLE_DIR"]) + "\\"
+    cs.write_settings(export_dir, trial_settings(double, j0=(" -fake-exit-code 3", "", ".a0")))
+    report = try_folder(export_dir)
+    shutil.rmtree(kept_scratch(report), ignore_errors=True)
+    assert report.exit_code == 1, report.explain()
+    stream = 9600 * 2 * e2e.FORMATS.sample_bytes  # 0.2 s of 48 kHz stereo
+    assert report.line_with(f"  rejected: ffmpeg took all {stream} bytes but ended with exit "
+                            "code 3; in an export the plug-in does not notice: it goes on and "
+                            "ends with result 1 all the same"), report.explain()
+    assert report.line_with("try: not everything was accepted, yet an export ends with result 1")
+
+
+def test_an_encoder_that_is_not_there_is_reported_with_windows_reason(export_dir, scratch):
+    missing = e2e.wine_path(os.path.join(scratch, "no ffmpeg here")) + "\\"
+    cs.write_settings(export_dir, trial_settings(missing, j0=(" -c:a flac", "", ".flac")))
+    report = try_folder(export_dir)
+    shutil.rmtree(kept_scratch(report), ignore_errors=True)
+    assert report.exit_code == 1, report.explain()
+    line = report.line_starting("  rejected: Windows could not start the program: ")
+    assert line and "(error 2); in an export the plug-in stops at this job with result 0" in line, \
+        report.explain()

@@ -1,0 +1,248 @@
+"""One settings folder per usual mistake: the check warns about it, and about nothing else, and
+exits with 1; the same checks find nothing to say about correct files, the shipped presets among
+them. Every warning's words are stated here."""
+
+import dataclasses
+import os
+import re
+
+import pytest
+
+import check_support as cs
+import e2e_support as e2e
+import preset_support as ps
+
+BOM = b"\xef\xbb\xbf"
+PRESETS = sorted(os.path.basename(p) for p in os.listdir(ps.PRESETS_DIR) if p.endswith(".txt"))
+
+
+def padded(head, length):
+    """head, then letters and digits up to length bytes: no line end, no comment mark, no blank."""
+    run = "abcdefghijklmnopqrstuvwxyz0123456789"
+    text = head
+    while len(text) < length:
+        text += run[len(text) % 36]
+    return text
+
+
+def clean_with(**changes):
+    """The clean settings with some file lines (by index) replaced; enc is filled in later."""
+    def lines(enc):
+        s = cs.clean_settings(enc)
+        for index, value in changes.items():
+            s[int(index[1:])] = value(enc) if callable(value) else value
+        return s
+    return lines
+
+
+@dataclasses.dataclass
+class Case:
+    label: str
+    settings: object  # enc -> lines (str or bytes), or None for no settings file
+    warnings: object  # enc -> the warnings' beginnings, each found in exactly one warning
+    encoding: str = "cp1252"
+    files: tuple = ()  # further files in the folder, by name
+
+
+CASES = [
+    Case("options without a leading blank", clean_with(l5="-c:a flac"), lambda enc: [
+        'job 0 (audio) options does not begin with a blank: it runs into the input argument, '
+        '-i "-"-c:a flac']),
+    Case("encoderDir without its final backslash", clean_with(l1=lambda enc: enc[:-1]),
+         lambda enc: [
+             "encoderDir does not end with a backslash: its last folder name runs into the "
+             f'program name, "{enc[:-1]}ffmpeg.exe"',
+             f'the encoder "{enc[:-1]}ffmpeg.exe" does not exist where encoderDir points: no job '
+             "can start"]),
+    Case("encoder missing where encoderDir points", clean_with(l1=lambda enc: enc + "bin\\"),
+         lambda enc: [f'the encoder "{enc}bin\\ffmpeg.exe" does not exist where encoderDir points']),
+    Case("empty encoderDir and no ffmpeg.exe on the PATH", clean_with(l1=""), lambda enc: [
+        "encoderDir is empty and ffmpeg.exe is not found on the PATH: no job can start"]),
+    Case("encoderDir with a trailing blank", clean_with(l1=lambda enc: enc + " "), lambda enc: [
+        "encoderDir begins or ends with a blank, which belongs to the value: the program becomes "
+        f'"{enc} ffmpeg.exe"; remove the blanks',
+        f'the encoder "{enc} ffmpeg.exe" does not exist']),
+    Case("encoderDir in quotes", clean_with(l1=lambda enc: f'"{enc}"'), lambda enc: [
+        "encoderDir is in double quotes: the plug-in puts its own quotes around the program, "
+        f'which becomes ""{enc}"ffmpeg.exe"; write the folder without quotes',
+        f'the encoder ""{enc}"ffmpeg.exe" does not exist']),
+    Case("20 value lines", lambda enc: cs.clean_settings(enc) + ["late", "later"], lambda enc: [
+        "the settings file has 20 value lines: only the first 18 are read, the 2 from file line "
+        "22 on are ignored"]),
+    Case("17 value lines", lambda enc: cs.clean_settings(enc)[:-1], lambda enc: [
+        "the settings file has 17 value lines, not 18: if one is missing, every value after it "
+        "sits one slot too early"]),
+    # The sub-folder line is gone: the post-command gets job 0's options, and an audio job's name
+    # gets the video job's options.
+    Case("one value line missing", lambda enc: cs.clean_settings(enc)[:2] + cs.clean_settings(enc)[3:],
+         lambda enc: [
+             "the settings file has 17 value lines, not 18",
+             'the post-command\'s program "-c:a" is not found: the export still reports success, '
+             "but the post-command does nothing",
+             'job 0 (audio) options does not begin with a blank: it runs into the input argument, '
+             '-i "-"out-',
+             'value line 9 (job 1 (audio) nameSuffix) looks like ffmpeg options, " -c:v ffv1": a '
+             "line above it is missing or one too many",
+             'job 1 (audio) nameSuffix " -c:v ffv1" has no extension']),
+    Case("options line of 600 bytes",
+         lambda enc: ["# cut", enc, "", "", padded(" -metadata comment=", 600), ".flac"] + [""] * 12,
+         lambda enc: [
+             "file line 5 is 600 bytes long: value line 4 (job 0 (audio) options) ends after 511 "
+             "bytes and the rest, from byte 512, is read as value line 5 (job 0 (audio) "
+             "namePrefix); every later value moves down"]),
+    Case("comment line of 600 bytes",
+         lambda enc: [enc, "", "", padded("# ", 600), " -c:a flac", "", ".flac"] + [""] * 11,
+         lambda enc: [
+             "file line 4 is 600 bytes long: a comment ends after 511 bytes and the rest, from "
+             "byte 512, is read as value line 4 (job 0 (audio) options)",
+             "job 0 (audio) options does not begin with a blank",
+             'value line 5 (job 0 (audio) namePrefix) looks like ffmpeg options, " -c:a flac"',
+             'job 1 (audio) options does not begin with a blank: it runs into the input argument, '
+             '-i "-".flac']),
+    # The 511-byte read ends between CR and LF, and the LF alone is read as an empty line.
+    Case("options line of 510 bytes",
+         lambda enc: [enc, "", "", padded(" -metadata comment=", 510), "", ".flac"] + [""] * 11,
+         lambda enc: [
+             "file line 4 is 510 bytes long and the read of 511 bytes ends before its line end, "
+             "which is read as the empty value line 5 (job 0 (audio) namePrefix)",
+             'job 1 (audio) options does not begin with a blank: it runs into the input argument, '
+             '-i "-".flac']),
+    Case("no settings file", None, lambda enc: [
+        "no settings file: nothing here matches Redavuva*.txt, so an export into this folder "
+        "starts nothing, writes nothing and still reports success"]),
+    Case("byte-order mark before the first value",
+         lambda enc: [BOM + enc.encode(), "", "", " -c:a flac", "", ".flac"] + [""] * 12,
+         lambda enc: [
+             "the file begins with a UTF-8 byte-order mark: the plug-in reads its three bytes as "
+             "the start of the first line, so encoderDir begins with them; save the file as ANSI "
+             "text, without a byte-order mark",
+             f'the encoder "ï»¿{enc}ffmpeg.exe" does not exist where encoderDir points']),
+    # As a preset saved with a mark: its first note becomes encoderDir, and all moves down.
+    Case("byte-order mark before a comment line",
+         lambda enc: [BOM + b"# encoder folder"] + cs.clean_settings(enc)[1:],
+         lambda enc: [
+             "the file begins with a UTF-8 byte-order mark: the plug-in reads its three bytes as "
+             "the start of the first line, which is then no comment but a value, so every value "
+             "moves down one slot",
+             "the settings file has 19 value lines: only the first 18 are read, the 1 from file "
+             "line 21 on are ignored",
+             "encoderDir does not end with a backslash",
+             'the encoder "ï»¿# encoder folderffmpeg.exe" does not exist where encoderDir points',
+             "value line 5 (job 0 (audio) namePrefix) looks like ffmpeg options",
+             'job 0 (audio) nameSuffix "out-" has no extension',
+             "job 1 (audio) options does not begin with a blank",
+             "value line 11 (job 2 (video) namePrefix) looks like ffmpeg options",
+             "job 3 (video) options does not begin with a blank"]),
+    Case("values saved as UTF-8", clean_with(l6="Vidéos\\", l7=".音声.flac"), lambda enc: [
+        "value line 5 (job 0 (audio) namePrefix) is UTF-8 text: the plug-in reads its bytes in "
+        'the ANSI code page 1252, as "VidÃ©os\\"; save the file as ANSI text',
+        "value line 6 (job 0 (audio) nameSuffix) is UTF-8 text: the plug-in reads its bytes in "
+        'the ANSI code page 1252, as ".éŸ³å£°.flac"'], encoding="utf-8"),
+    Case("post-command with the preset's example folder left in",
+         clean_with(l3='cmd /c ""C:\\ffmpeg\\bin\\join-video-audio.cmd" "C:\\ffmpeg\\bin\\""'),
+         lambda enc: [
+             'the post-command runs "C:\\ffmpeg\\bin\\join-video-audio.cmd" through cmd, and it is '
+             "not found: the export still reports success, but the post-command does nothing"]),
+    Case("post-command whose program does not exist",
+         clean_with(l3='"C:\\ffmpeg\\bin\\join.exe" .'), lambda enc: [
+             'the post-command\'s program "C:\\ffmpeg\\bin\\join.exe" is not found: the export '
+             "still reports success, but the post-command does nothing"]),
+    Case("options that name an output file of their own",
+         clean_with(l5=" -c:a flac extra.wav"), lambda enc: [
+             'job 0 (audio) options hold "extra.wav" where an option name belongs: ffmpeg takes '
+             "it as an output file of its own"]),
+    Case("nameSuffix without an extension", clean_with(l7="-final"), lambda enc: [
+        'job 0 (audio) nameSuffix "-final" has no extension and its options name no format '
+        "(-f): ffmpeg cannot tell what to write"]),
+    Case("files that look meant as settings files but are never read", None, lambda enc: [
+        '"Redavuva" looks like a settings file, but its name does not match Redavuva*.txt: '
+        "neither plug-in reads it",
+        '"Rerevuri2.txt" looks like a settings file',
+        '"redavuva-h264.ini" looks like a settings file',
+        "no settings file"],
+        files=("Rerevuri2.txt", "Redavuva", "redavuva-h264.ini", "Redavuva.log", "Rerevuri2.log",
+               "Redavuva-demo.mp4")),
+    Case("a look-alike beside the settings file", cs.clean_settings, lambda enc: [
+        '"Rerevuri2.txt" looks like a settings file, but its name does not match Redavuva*.txt'],
+        files=("Rerevuri2.txt",)),
+]
+
+
+def write_case(folder, case, enc):
+    if case.settings is not None:
+        cs.write_settings(folder, case.settings(enc), encoding=case.encoding)
+    for name in case.files:
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(b"\r\n".join(line.encode() for line in cs.clean_settings(enc)))
+
+
+@pytest.mark.parametrize("case", CASES, ids=[c.label for c in CASES])
+def test_each_mistake_gives_its_warning_and_no_other(export_dir, encoder, case):
+    write_case(export_dir, case, encoder)
+    report = cs.run_check([e2e.wine_path(export_dir)])
+    assert report.exit_code == 1, report.explain()
+    expected = case.warnings(encoder)
+    for beginning in expected:
+        matches = [w for w in report.warnings if w.startswith(beginning)]
+        assert len(matches) == 1, f"{beginning!r}\n{report.explain()}"
+    assert len(report.warnings) == len(expected), report.explain()
+
+
+CLEAN_VARIANTS = [
+    ("a nameSuffix without an extension where the options name the format",
+     clean_with(l5=" -c:a flac -f flac", l7="-final"), ()),
+    ("an options value with a quoted value holding blanks",
+     clean_with(l12=' -c:v ffv1 -metadata title="a b.mkv"'), ()),
+    ("a name with a dash", clean_with(l7="-final.flac"), ()),
+    ("the outputs and logs of earlier exports beside it", cs.clean_settings,
+     ("Redavuva.log", "Rerevuri2.log", "clip.mkv", "Redavuva-demo.mp4", "Redavuva.txt.bak")),
+]
+
+
+@pytest.mark.parametrize("label,settings,files", CLEAN_VARIANTS, ids=[c[0] for c in CLEAN_VARIANTS])
+def test_correct_files_give_no_warning(export_dir, encoder, label, settings, files):
+    cs.write_settings(export_dir, settings(encoder))
+    for name in files:
+        open(os.path.join(export_dir, name), "wb").close()
+    report = cs.run_check([e2e.wine_path(export_dir)])
+    assert (report.exit_code, report.warnings) == (0, []), report.explain()
+
+
+def test_a_name_ending_in_txt_txt_matches_and_is_read(export_dir, encoder):
+    cs.write_settings(export_dir, cs.clean_settings(encoder), name="Redavuva.txt.txt")
+    report = cs.run_check([e2e.wine_path(export_dir)])
+    assert (report.exit_code, report.warnings) == (0, []), report.explain()
+    assert report.line_with('settings file: "Redavuva.txt.txt"')
+
+
+@pytest.mark.parametrize("preset", PRESETS)
+def test_a_shipped_preset_with_its_folders_filled_in_gives_no_warning(scratch, export_dir, preset):
+    tools = ps.install_tools(scratch)
+    ps.install_preset(preset, export_dir, tools)
+    report = cs.run_check([e2e.wine_path(export_dir)])
+    assert (report.exit_code, report.warnings) == (0, []), report.explain()
+    assert report.line_with(f'settings file: "{preset}"')
+
+
+# Which of two matching files is read is the file system's choice: the plug-in's own export shows
+# it, and the check must name the same one and warn about the other.
+def test_a_second_matching_file_is_named_as_ignored(export_dir, encoder):
+    other = cs.clean_settings(encoder)
+    other[7] = ".wav"
+    cs.write_settings(export_dir, cs.clean_settings(encoder), name="Redavuva.txt")
+    cs.write_settings(export_dir, other, name="Redavuva old.txt")
+    before = set(os.listdir(export_dir))
+    e2e.run_export(export_dir, "clip.avi", ["--flags", "2"])
+    logged = e2e.log_lines(export_dir)[0]
+    for made in set(os.listdir(export_dir)) - before:
+        os.remove(os.path.join(export_dir, made))
+    read, ignored = (("Redavuva.txt", "Redavuva old.txt") if logged.endswith('"out-clip.flac"')
+                     else ("Redavuva old.txt", "Redavuva.txt"))
+    assert re.search(r'"out-clip\.(flac|wav)"$', logged), logged
+
+    report = cs.run_check([e2e.wine_path(export_dir), "--audio-only"])
+    assert report.exit_code == 1, report.explain()
+    assert report.line_with(f'settings file: "{read}"'), report.explain()
+    assert report.warnings == [
+        f'"{ignored}" also matches Redavuva*.txt and is ignored: only "{read}" is read']
+    assert report.command_lines()[0] == logged
