@@ -221,7 +221,7 @@ def measure(gen, label, kind, numbers, rounds, flip_rates):
         send_more = [p["steps"]["send"] - w["steps"]["write"] for p, w in pairs]
         make_more = [p["steps"]["make"] - w["steps"]["make"] for p, w in pairs]
         flip = ""
-        if flips:
+        if flips and numbers[:2] in flip_rates:
             flip_us = PIXEL_BYTES[32] * numbers[0] * numbers[1] / flip_rates[numbers[:2]]
             flip = f"the row flip alone ~{flip_us:.0f} us by the flip benchmark, "
         print(f"{head}: below {GOAL}: per block, medians of the rounds' differences: "
