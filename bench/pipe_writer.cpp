@@ -1,10 +1,12 @@
 // The benchmark's baseline: starts the discarding reader the way the plug-in starts an encoder
-// (an anonymous pipe of the default size as its standard input) and pushes a stream of the same
-// size into it, one WriteFile per frame or per audio block. The blocks come from the stand-in
+// (an anonymous pipe of the default size as its standard input, then the liveness wait) and
+// pushes a stream of the same size into it, one WriteFile per frame or per audio block. The blocks come from the stand-in
 // host's own stream code, so making them costs what it costs the host:
 //   served     each block made just before it is written, as the host serves it (32-bit frames
 //              therefore keep the host's bottom-up row order);
 //   prefilled  every block made beforehand, exactly as the plug-in sends it: the pipe alone.
+// It reads the performance counter around making and writing each block, as the stand-in host
+// does around its fetches with --bench, and prints "blocks N make-us US write-us US".
 //
 //   bench_writer READER OUTPUT video WIDTH HEIGHT FRAMES served|prefilled [-checksum]
 //   bench_writer READER OUTPUT audio CHANNELS RATE SAMPLES served|prefilled [-checksum]
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "engine/limits.h"
+#include "hostsim/clock.h"
 #include "hostsim/generation.h"
 
 namespace {
@@ -44,19 +47,40 @@ bool StartReader(const char* exe, const char* output, bool checksum, Reader* rea
       CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                      &info) != FALSE;
   CloseHandle(readEnd);
-  if (!created) return false;
+  if (!created) {
+    CloseHandle(reader->input);
+    return false;
+  }
   CloseHandle(info.hThread);
   reader->process = info.hProcess;
+  // As the plug-in does: the reader is fully started and idle before the first block, and the
+  // stream does not overlap the start of a new process.
+  if (WaitForSingleObject(info.hProcess, kLivenessWaitMs) != WAIT_TIMEOUT) {
+    CloseHandle(reader->input);
+    CloseHandle(info.hProcess);
+    return false;
+  }
   return true;
 }
 
-bool Push(HANDLE input, const uint8_t* block, int64_t bytes) {
+// Sums over the stream, in performance-counter ticks.
+struct Times {
+  int64_t blocks = 0;
+  int64_t makeTicks = 0;
+  int64_t writeTicks = 0;
+};
+
+bool Push(HANDLE input, const uint8_t* block, int64_t bytes, Times* times) {
+  const int64_t start = NowTicks();
   DWORD written = 0;
-  return WriteFile(input, block, static_cast<DWORD>(bytes), &written, nullptr) &&
-         written == bytes;
+  const bool whole = WriteFile(input, block, static_cast<DWORD>(bytes), &written, nullptr) &&
+                     written == bytes;
+  times->writeTicks += NowTicks() - start;
+  ++times->blocks;
+  return whole;
 }
 
-bool PushVideo(HANDLE input, const Timeline& t, bool prefilled) {
+bool PushVideo(HANDLE input, const Timeline& t, bool prefilled, Times* times) {
   const int64_t bytes = ServedFrameBytes(t);
   std::vector<uint8_t> buffer(static_cast<size_t>(bytes * (prefilled ? t.frames : 1)));
   if (prefilled) {
@@ -67,14 +91,16 @@ bool PushVideo(HANDLE input, const Timeline& t, bool prefilled) {
     if (prefilled) {
       frame += f * bytes;
     } else {
+      const int64_t start = NowTicks();
       RenderServedFrame(t, f, buffer.data());
+      times->makeTicks += NowTicks() - start;
     }
-    if (!Push(input, frame, bytes)) return false;
+    if (!Push(input, frame, bytes, times)) return false;
   }
   return true;
 }
 
-bool PushAudio(HANDLE input, const Timeline& t, bool prefilled) {
+bool PushAudio(HANDLE input, const Timeline& t, bool prefilled, Times* times) {
   const int64_t sampleBytes = SampleFrameBytes(t);
   const int32_t chunk = static_cast<int32_t>(kAudioChunkBytes / sampleBytes);
   std::vector<uint8_t> buffer(static_cast<size_t>((prefilled ? t.samples : chunk) * sampleBytes));
@@ -85,9 +111,11 @@ bool PushAudio(HANDLE input, const Timeline& t, bool prefilled) {
     if (prefilled) {
       block += position * sampleBytes;
     } else {
+      const int64_t start = NowTicks();
       RenderSamples(t, position, n, buffer.data());
+      times->makeTicks += NowTicks() - start;
     }
-    if (!Push(input, block, n * sampleBytes)) return false;
+    if (!Push(input, block, n * sampleBytes, times)) return false;
   }
   return true;
 }
@@ -126,11 +154,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_writer: cannot start %s\n", argv[1]);
     return 1;
   }
-  const bool pushed = video ? PushVideo(reader.input, t, prefilled)
-                            : PushAudio(reader.input, t, prefilled);
+  Times times;
+  const bool pushed = video ? PushVideo(reader.input, t, prefilled, &times)
+                            : PushAudio(reader.input, t, prefilled, &times);
   CloseHandle(reader.input);
   WaitForSingleObject(reader.process, INFINITE);
   CloseHandle(reader.process);
-  if (!pushed) std::fprintf(stderr, "bench_writer: the reader stopped reading\n");
-  return pushed ? 0 : 1;
+  if (!pushed) {
+    std::fprintf(stderr, "bench_writer: the reader stopped reading\n");
+    return 1;
+  }
+  std::printf("blocks %lld make-us %lld write-us %lld\n", static_cast<long long>(times.blocks),
+              static_cast<long long>(TicksToMicros(times.makeTicks)),
+              static_cast<long long>(TicksToMicros(times.writeTicks)));
+  return 0;
 }

@@ -138,6 +138,11 @@ const OptionRule kRules[] = {
        o->behaviour.progress = true;
        return true;
      }},
+    {"--bench", false, kForExport, 0,
+     [](const std::string&, const std::wstring&, CliOptions* o, Seen*) {
+       o->behaviour.bench = true;
+       return true;
+     }},
     {"--video", true, kForExpected, 0,
      [](const std::string&, const std::wstring& w, CliOptions* o, Seen*) {
        o->videoFile = w;
@@ -183,12 +188,22 @@ void FillDerivedDefaults(const Seen& seen, Timeline* t) {
   }
 }
 
+// The benchmark's serving answers every call plainly, so it takes none of the options that change
+// an answer or add work.
+bool ServesPlainly(const Behaviour& b) {
+  return b.abortAfter <= 0 && !b.nullVideo && !b.nullAudio && !b.deliveredGiven && b.callLines &&
+         !b.progress;
+}
+
 bool CheckRequired(const CliOptions& o) {
   switch (o.command) {
     case Command::Export:
       if (o.plugin.empty()) return UsageError("export needs --plugin DLL", "");
       if (o.saveGiven == o.saveHexGiven) {
         return UsageError("export needs one of --save PATH and --save-hex HEX", "");
+      }
+      if (o.behaviour.bench && !ServesPlainly(o.behaviour)) {
+        return UsageError("--bench takes no other behaviour option but --trace", "");
       }
       return true;
     case Command::Expected:

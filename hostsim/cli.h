@@ -24,6 +24,7 @@ struct Behaviour {
   int32_t delivered = 0;
   bool callLines = true;
   bool progress = false;
+  bool bench = false;  // serve as the benchmark's plain writer makes its blocks
 };
 
 struct CliOptions {

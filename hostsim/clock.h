@@ -7,13 +7,19 @@
 
 #include <cstdint>
 
-inline int64_t NowMicros() {
+// Split so that ticks * 1000000 cannot overflow after a long uptime; the result is the same.
+inline int64_t TicksToMicros(int64_t ticks) {
   LARGE_INTEGER frequency;
-  LARGE_INTEGER counter;
   QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  // Split so that counter * 1000000 cannot overflow after a long uptime; the result is the same.
-  const int64_t c = counter.QuadPart;
   const int64_t f = frequency.QuadPart;
-  return c / f * 1000000 + c % f * 1000000 / f;
+  return ticks / f * 1000000 + ticks % f * 1000000 / f;
 }
+
+// The counter itself, for summing many short intervals cheaply; TicksToMicros converts the sum.
+inline int64_t NowTicks() {
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  return counter.QuadPart;
+}
+
+inline int64_t NowMicros() { return TicksToMicros(NowTicks()); }

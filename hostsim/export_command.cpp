@@ -1,5 +1,6 @@
 // export: one call of the plug-in's output entry, between two counts of the process's handles,
-// with every host operation recorded; the trace is written only after the entry returns.
+// with every host operation recorded, or with --bench the benchmark's plain serving and its
+// times; the trace is written only after the entry returns.
 #include <windows.h>
 
 #include <cstdio>
@@ -71,12 +72,14 @@ int RunExportCommand(const CliOptions& options) {
   s.behaviour = options.behaviour;
   s.trace.callLines = options.behaviour.callLines;
   s.progress.enabled = options.behaviour.progress;
-  s.checksServed = ChecksServedBuffers();
+  const bool bench = options.behaviour.bench;
+  s.checksServed = ChecksServedBuffers() && !bench;
   ReserveServing();
 
   AddRecord(&s.trace, {"hostsim", Dec(HostBits())});
   const RequestBytes request = BuildRequest(options.timeline, path);
   if (s.progress.enabled) s.progress.plannedCount = PlannedJobs(request, s.progress.planned);
+  if (bench) UseBenchOperations();
   const uint8_t* requestData = static_cast<const uint8_t*>(request.data);
   const std::vector<uint8_t> before(requestData, requestData + request.size);
   AddRecord(&s.trace, {"request-before", HexBytes(before.data(), before.size())});
@@ -90,9 +93,11 @@ int RunExportCommand(const CliOptions& options) {
   const bool requestUnchanged = std::memcmp(before.data(), request.data, request.size) == 0;
   AddRecord(&s.trace, {"result", Dec(result)});
   AddRecord(&s.trace, {"request-unchanged", requestUnchanged ? "yes" : "no"});
-  AddRecord(&s.trace, {"buffers-unchanged", s.buffersUnchanged ? "yes" : "no"});
+  // Nothing served was checked for the benchmark.
+  if (!bench) AddRecord(&s.trace, {"buffers-unchanged", s.buffersUnchanged ? "yes" : "no"});
   AddRecord(&s.trace, {"cwd", CurrentDirectoryUtf8()});
   AddRecord(&s.trace, {"handles", Dec(handlesBefore), Dec(handlesAfter)});
+  if (bench) AddBenchRecords(&s.trace, s.benchTimes);
 
   std::printf("result %ld\n", static_cast<long>(result));
   std::fflush(stdout);

@@ -56,6 +56,9 @@ struct RequestBytes {
 };
 RequestBytes BuildRequest(const Timeline& timeline, const SavePath& path);
 
+// Points the built request's host operations at the benchmark's serving (bench_serving.h).
+void UseBenchOperations();
+
 int32_t CallOutputEntry(const TableView& table);
 
 // ---- streamNN.cpp

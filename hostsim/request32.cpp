@@ -6,6 +6,7 @@
 
 #include "host32/request.h"
 #include "host32/table.h"
+#include "hostsim/bench_serving.h"
 #include "hostsim/generation.h"
 #include "hostsim/session.h"
 #include "hostsim/text.h"
@@ -24,6 +25,12 @@ void* __cdecl GetAudio(int32_t first, int32_t count, int32_t* delivered) {
   const int64_t t = BeginHostCall();
   AddCall(&Session().trace, t, {"audio", Dec(first), Dec(count)});
   return ServeAudio(first, count, delivered, t);
+}
+
+void* __cdecl GetVideoForBench(int32_t index) { return BenchServeVideo(index); }
+
+void* __cdecl GetAudioForBench(int32_t first, int32_t count, int32_t* delivered) {
+  return BenchServeAudio(first, count, delivered);
 }
 
 // The filter list is NUL-separated and ends with an empty string; a broken one stops here.
@@ -87,6 +94,13 @@ RequestBytes BuildRequest(const Timeline& t, const SavePath& path) {
   request.isAborted = HostIsAborted;
   request.showProgress = HostShowProgress;
   return {&request, sizeof request};
+}
+
+void UseBenchOperations() {
+  request.getVideo = GetVideoForBench;
+  request.getAudio = GetAudioForBench;
+  request.isAborted = BenchIsAborted;
+  request.showProgress = BenchShowProgress;
 }
 
 int32_t CallOutputEntry(const TableView& table) {

@@ -8,6 +8,7 @@
 
 #include "host64/request.h"
 #include "host64/table.h"
+#include "hostsim/bench_serving.h"
 #include "hostsim/generation.h"
 #include "hostsim/session.h"
 #include "hostsim/text.h"
@@ -38,6 +39,14 @@ int32_t Prepare(int32_t first, int32_t second) {
   AddCall(&Session().trace, t, {"prepare", Dec(first), Dec(second)});
   return kPrepareAnswer;
 }
+
+void* GetVideoForBench(int32_t index, uint32_t) { return BenchServeVideo(index); }
+
+void* GetAudioForBench(int32_t first, int32_t count, int32_t* delivered, int32_t) {
+  return BenchServeAudio(first, count, delivered);
+}
+
+int32_t PrepareForBench(int32_t, int32_t) { return kPrepareAnswer; }
 
 }  // namespace
 
@@ -103,6 +112,14 @@ RequestBytes BuildRequest(const Timeline& t, const SavePath& path) {
   request.showProgress = HostShowProgress;
   request.prepare = Prepare;
   return {&request, sizeof request};
+}
+
+void UseBenchOperations() {
+  request.getVideo = GetVideoForBench;
+  request.getAudio = GetAudioForBench;
+  request.isAborted = BenchIsAborted;
+  request.showProgress = BenchShowProgress;
+  request.prepare = PrepareForBench;
 }
 
 int32_t CallOutputEntry(const TableView& table) {

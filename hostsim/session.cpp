@@ -12,23 +12,6 @@ namespace {
 // The first audio buffer holds this much at most; a larger fetch grows it.
 constexpr int64_t kFirstAudioBufferBytes = 1 << 20;
 
-// False when the buffer cannot hold that many bytes.
-bool Reserve(ServedBuffer* buffer, int64_t bytes, bool withCopy) {
-  if (bytes < 0 || bytes > PTRDIFF_MAX) return false;
-  const size_t wanted = bytes > 0 ? static_cast<size_t>(bytes) : 1;
-  if (wanted <= buffer->capacity) return true;
-  std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[wanted]);
-  std::unique_ptr<uint8_t[]> copy;
-  if (withCopy) copy.reset(new (std::nothrow) uint8_t[wanted]);
-  if (data == nullptr || (withCopy && copy == nullptr)) return false;
-  buffer->data = std::move(data);
-  buffer->copy = std::move(copy);
-  buffer->capacity = wanted;
-  buffer->served = false;
-  buffer->checkPending = false;
-  return true;
-}
-
 void RememberServed(ServedBuffer* buffer, int64_t bytes, bool withCopy) {
   if (!withCopy) return;
   buffer->servedBytes = static_cast<size_t>(bytes);
@@ -49,6 +32,23 @@ void CheckPending(ServedBuffer* buffer, bool* unchanged) {
 
 }  // namespace
 
+bool ReserveServed(ServedBuffer* buffer, int64_t bytes, bool withCopy) {
+  if (bytes < 0 || bytes > PTRDIFF_MAX) return false;
+  const size_t wanted = bytes > 0 ? static_cast<size_t>(bytes) : 1;
+  if (wanted <= buffer->capacity) return true;
+  // Zero-filled: a buffer reserved before the export has all its pages in place by the first fetch.
+  std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[wanted]());
+  std::unique_ptr<uint8_t[]> copy;
+  if (withCopy) copy.reset(new (std::nothrow) uint8_t[wanted]());
+  if (data == nullptr || (withCopy && copy == nullptr)) return false;
+  buffer->data = std::move(data);
+  buffer->copy = std::move(copy);
+  buffer->capacity = wanted;
+  buffer->served = false;
+  buffer->checkPending = false;
+  return true;
+}
+
 HostSession& Session() {
   static HostSession session;
   return session;
@@ -57,13 +57,14 @@ HostSession& Session() {
 void ReserveServing() {
   HostSession& s = Session();
   const int64_t frameBytes = ServedFrameBytes(s.timeline);
-  if (frameBytes > 0) Reserve(&s.video, frameBytes, s.checksServed);
+  if (frameBytes > 0) ReserveServed(&s.video, frameBytes, s.checksServed);
   const int64_t audioBytes = s.timeline.samples > 0
                                  ? int64_t{s.timeline.samples} * SampleFrameBytes(s.timeline)
                                  : 0;
   if (audioBytes > 0) {
-    Reserve(&s.audio, audioBytes < kFirstAudioBufferBytes ? audioBytes : kFirstAudioBufferBytes,
-            s.checksServed);
+    ReserveServed(&s.audio,
+                  audioBytes < kFirstAudioBufferBytes ? audioBytes : kFirstAudioBufferBytes,
+                  s.checksServed);
   }
 }
 
@@ -103,7 +104,7 @@ void* ServeVideo(int32_t index, int64_t t) {
   ProgressFetched(&s.progress, FetchKind::Video, t);
   if (s.behaviour.nullVideo && index == s.behaviour.nullVideoAt) return nullptr;
   const int64_t bytes = ServedFrameBytes(s.timeline);
-  if (!Reserve(&s.video, bytes, s.checksServed)) return nullptr;
+  if (!ReserveServed(&s.video, bytes, s.checksServed)) return nullptr;
   RenderServedFrame(s.timeline, index, s.video.data.get());
   RememberServed(&s.video, bytes, s.checksServed);
   return s.video.data.get();
@@ -115,7 +116,7 @@ void* ServeAudio(int32_t first, int32_t count, int32_t* delivered, int64_t t) {
   if (s.behaviour.nullAudio && first == s.behaviour.nullAudioAt) return nullptr;
   const int32_t frames = count > 0 ? count : 0;
   const int64_t bytes = int64_t{frames} * SampleFrameBytes(s.timeline);
-  if (!Reserve(&s.audio, bytes, s.checksServed)) return nullptr;
+  if (!ReserveServed(&s.audio, bytes, s.checksServed)) return nullptr;
   RenderSamples(s.timeline, first, frames, s.audio.data.get());
   if (delivered != nullptr) *delivered = s.behaviour.deliveredGiven ? s.behaviour.delivered : count;
   RememberServed(&s.audio, bytes, s.checksServed);

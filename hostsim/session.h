@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "hostsim/bench_serving.h"
 #include "hostsim/cli.h"
 #include "hostsim/progress_bar.h"
 #include "hostsim/timeline.h"
@@ -33,13 +34,17 @@ struct HostSession {
   int32_t abortedCalls = 0;
   ServedBuffer video;
   ServedBuffer audio;
+  BenchTimes benchTimes;
 };
 
 HostSession& Session();
 
-// Allocates the buffers for this timeline's fetches before the export, so the export's own timing
-// does not include it.
+// Allocates the buffers for this timeline's fetches before the export and fills them once, so the
+// export's own timing includes neither.
 void ReserveServing();
+
+// False when the buffer cannot hold that many bytes.
+bool ReserveServed(ServedBuffer* buffer, int64_t bytes, bool withCopy);
 
 // Every host operation starts here: its time, then the check of what the last fetches served.
 int64_t BeginHostCall();

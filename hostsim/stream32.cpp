@@ -7,6 +7,7 @@
 
 #include "engine/limits.h"
 #include "hostsim/generation.h"
+#include "hostsim/round_half_away.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ void RenderSamples(const Timeline& t, int64_t first, int32_t count, uint8_t* out
   for (int32_t i = 0; i < count; ++i, out += frameBytes) {
     int64_t written = 0;
     for (int32_t c = 0; c < t.channels && written < frameBytes; ++c) {
-      const long value = std::lround(kAmplitude * TimelineSample(t, first + i, c));
+      const long value = RoundHalfAway(kAmplitude * TimelineSample(t, first + i, c));
       const uint16_t bits = static_cast<uint16_t>(static_cast<int16_t>(value));
       out[written++] = static_cast<uint8_t>(bits);
       if (written < frameBytes) out[written++] = static_cast<uint8_t>(bits >> 8);

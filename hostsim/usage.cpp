@@ -57,6 +57,9 @@ void PrintUsage() {
       "  --trace FILE       write the trace there (standard output, after \"result N\")\n"
       "  --no-call-lines    leave the per-call records out of the trace\n"
       "  --progress         draw a progress line on stderr from the plug-in's progress calls\n"
+      "  --bench            serve as the benchmark's plain writer makes its blocks: each fetch\n"
+      "                     only makes its block, isAborted answers 0; no call records, no\n"
+      "                     copies or checks of served buffers. Only --trace goes with it\n"
       "\n"
       "Trace records, one a line:\n"
       "  hostsim %d\n"
@@ -71,7 +74,11 @@ void PrintUsage() {
       "  buffers-unchanged yes|no    %s\n"
       "  cwd DIR                     current directory after the call, UTF-8\n"
       "  handles BEFORE AFTER        the process's open handles around the call\n"
-      "t= is the performance counter in microseconds, comparable across processes.\n",
+      "t= is the performance counter in microseconds, comparable across processes.\n"
+      "With --bench, no call records and no buffers-unchanged, but at the end, in microseconds:\n"
+      "  bench-fetches N US          inside the fetches, making the blocks\n"
+      "  bench-after-fetch N US      from a fetch's return to the next isAborted call\n"
+      "  bench-between-blocks N US   from an isAborted call to the next fetch of the stream\n",
       bits, bits, bits, bits, bits, bits, bits, bits == 64 ? " FORMAT(hex)" : "",
       bits == 64 ? " FORMAT" : "",
       bits == 64 ? "served frames and samples left as served"

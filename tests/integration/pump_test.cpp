@@ -56,7 +56,10 @@ OneJobRun ExportOneJob(bool audio, const std::string& jobOptions,
   run.log = ExportLog(run.folder);
   EXPECT_TRUE(run.trace.parsed) << run.trace.run.err;
   EXPECT_EQ(run.trace.handlesBefore, run.trace.handlesAfter);
-  EXPECT_TRUE(run.trace.buffersUnchanged);
+  // The benchmark's serving checks nothing it served.
+  if (std::find(behaviour.begin(), behaviour.end(), "--bench") == behaviour.end()) {
+    EXPECT_TRUE(run.trace.buffersUnchanged);
+  }
   return run;
 }
 
@@ -155,6 +158,31 @@ TEST_P(Streaming, FetchesEveryBlockOnceWithProgressFirstAndDeliversTheStream) {
   EXPECT_EQ(run.record.digest, Digest(stream));
   EXPECT_EQ(run.record.eof, "yes");
   EXPECT_EQ(run.log, std::vector<std::string>{run.record.commandLine});
+}
+
+// The count of a benchmark record ("NAME COUNT MICROS"); -1 when the trace lacks it.
+long long BenchCount(const ExportTrace& trace, const std::string& name) {
+  for (const std::string& line : trace.lines) {
+    if (line.rfind(name + " ", 0) == 0) return std::stoll(line.substr(name.size() + 1));
+  }
+  return -1;
+}
+
+// The benchmark's plain serving: the plug-in makes the same calls and the encoder gets the same
+// stream; the times cover every block, and the gaps between blocks of one stream only.
+TEST_P(Streaming, ServedForTheBenchmarkDeliversTheSameStreamAndTimesEveryBlock) {
+  const StreamCase& c = GetParam();
+  const OneJobRun run = ExportOneJob(c.audio, "", c.request, {"--bench"});
+  EXPECT_EQ(run.trace.result, 1);
+  EXPECT_TRUE(run.trace.calls.empty());
+  const long long blocks = static_cast<long long>(c.fetches.size());
+  EXPECT_EQ(BenchCount(run.trace, "bench-fetches"), blocks);
+  EXPECT_EQ(BenchCount(run.trace, "bench-after-fetch"), blocks);
+  EXPECT_EQ(BenchCount(run.trace, "bench-between-blocks"), blocks - 1);
+  const std::string& stream = c.audio ? run.expected.audio : run.expected.video;
+  EXPECT_EQ(run.record.bytes, static_cast<long long>(stream.size()));
+  EXPECT_EQ(run.record.digest, Digest(stream));
+  EXPECT_EQ(run.record.eof, "yes");
 }
 
 void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }

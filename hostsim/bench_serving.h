@@ -1,0 +1,33 @@
+// The benchmark's serving (export --bench). On the plug-in's side the host then does what the
+// benchmark's plain writer does on its own side and nothing more: each fetch makes its block with
+// the same stream code into one reused buffer. No call records, no clock for the trace, no copies
+// or checks of served buffers, no progress line; the cancel query answers 0. Like the writer
+// around its steps, it only reads the performance counter, at each fetch's start and end and at
+// each cancel query, so that the benchmark can tell where the time of a block goes.
+#pragma once
+
+#include <cstdint>
+
+#include "hostsim/trace.h"
+
+// Sums over the export, in performance-counter ticks.
+struct BenchTimes {
+  int64_t fetches = 0;
+  int64_t fetchTicks = 0;  // inside the fetches: making the blocks
+  int64_t afters = 0;
+  int64_t afterTicks = 0;  // from a fetch's return to the next cancel query: the plug-in's frame
+                           // transform and its pipe write
+  int64_t betweens = 0;
+  int64_t betweenTicks = 0;  // from a cancel query to the next fetch of the same stream: the
+                             // plug-in's encoder poll and its progress call
+  int64_t fetchEnd = 0;      // 0: no fetch since the last cancel query
+  int64_t lastQuery = 0;
+};
+
+int32_t __cdecl BenchIsAborted();
+void __cdecl BenchShowProgress(int32_t now, int32_t total);
+void* BenchServeVideo(int32_t index);
+void* BenchServeAudio(int32_t first, int32_t count, int32_t* delivered);
+
+// "bench-fetches N US", "bench-after-fetch N US", "bench-between-blocks N US".
+void AddBenchRecords(Trace* trace, const BenchTimes& times);
