@@ -24,7 +24,7 @@ wine_start() {
   wine_server_running && wine_started_here=0
   mkdir -p "$WINEPREFIX"
   wineserver -p </dev/null >/dev/null 2>&1 || true
-  wine wineboot </dev/null >/dev/null 2>&1
+  setarch "$(uname -m)" -R wine wineboot </dev/null >/dev/null 2>&1
 }
 
 wine_stop() {
