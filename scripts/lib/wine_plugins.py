@@ -224,9 +224,11 @@ def adapt_preset(name, data, ffmpeg_dir, script_dir=None):
     if EXAMPLE_FFMPEG_DIR.encode() not in data:
         raise Failure(f"{name} names no example ffmpeg folder {EXAMPLE_FFMPEG_DIR}")
     if script_dir is not None:
+        example_script = (EXAMPLE_FFMPEG_DIR + JOIN_SCRIPT).encode()
+        if example_script not in data:
+            raise Failure(f"{name} runs no {EXAMPLE_FFMPEG_DIR}{JOIN_SCRIPT}")
         # The script's path first: it begins with the example folder.
-        data = data.replace((EXAMPLE_FFMPEG_DIR + JOIN_SCRIPT).encode(),
-                            (script_dir + JOIN_SCRIPT).encode("cp1252"))
+        data = data.replace(example_script, (script_dir + JOIN_SCRIPT).encode("cp1252"))
     data = data.replace(EXAMPLE_FFMPEG_DIR.encode(), ffmpeg_dir.encode("cp1252"))
     values = read_values(data)
     cut = sorted({v.file_line for v in values if v.rest})
