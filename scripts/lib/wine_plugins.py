@@ -93,8 +93,8 @@ def generation(bits):
     for field, pattern in _FACTS.items():
         found = set(re.findall(pattern, text))
         if len(found) != 1:
-            raise Failure(f"{folder}/*.h state {field} {len(found)} ways ({sorted(found)}, looked "
-                          f"for {pattern!r}): scripts/lib/wine_plugins.py reads it there")
+            raise Failure(f"{folder}/*.h: one value of {field} expected (as {pattern!r}), found "
+                          f"{sorted(found) or 'none'}; scripts/lib/wine_plugins.py reads it there")
         facts[field] = found.pop()
     facts["bits"] = int(facts["bits"])
     if facts["bits"] != bits:
