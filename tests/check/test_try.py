@@ -3,7 +3,6 @@ decode with Debian's ffmpeg; ffmpeg's own words when it rejects a job; outputs t
 scratch folder are kept in it; the post-command runs there only with --post; and the checked
 folder stays as it was, names, sizes and times."""
 
-import json
 import os
 import shutil
 import subprocess
@@ -32,10 +31,7 @@ def kept_scratch(report):
 
 
 def probe_streams(media):
-    done = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_type",
-                           "-of", "json", media], capture_output=True)
-    assert done.returncode == 0, f"{media}: {done.stderr.decode(errors='replace')}"
-    return [s["codec_type"] for s in json.loads(done.stdout)["streams"]]
+    return [s["codec_type"] for s in e2e.probe(media, "stream=codec_type")["streams"]]
 
 
 def assert_decodes(media):
