@@ -191,15 +191,11 @@ def settings_values(encoder_dir="", jobs=None, subfolder="", post_command=""):
     return values
 
 
-def settings_bytes(lines, encoding="cp1252"):
-    """A settings file of these lines (str, or bytes as they stand), each ended with CR LF."""
-    return b"".join((line if isinstance(line, bytes) else line.encode(encoding)) + b"\r\n"
-                    for line in lines)
-
-
 def write_settings(folder, lines, name=SETTINGS_NAME, encoding="cp1252"):
+    """A settings file of these lines (str, or bytes as they stand), each ended with CR LF."""
     with open(os.path.join(folder, name), "wb") as f:
-        f.write(settings_bytes(lines, encoding))
+        f.write(b"".join((line if isinstance(line, bytes) else line.encode(encoding)) + b"\r\n"
+                         for line in lines))
 
 
 # ---- the shipped presets

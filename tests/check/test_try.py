@@ -48,7 +48,7 @@ def tools(scratch):
 
 @pytest.mark.parametrize("preset", PRESETS)
 def test_every_job_of_a_preset_is_accepted_and_its_output_decodes(export_dir, tools, preset):
-    values = ps.install_preset(preset, export_dir, tools)
+    values = wp.install_preset(preset, export_dir, tools)
     before = cs.folder_state(export_dir)
     report = try_folder(export_dir, "--post")
     scratch = kept_scratch(report)

@@ -219,7 +219,7 @@ def test_a_name_ending_in_txt_txt_matches_and_is_read(export_dir, encoder):
 @pytest.mark.parametrize("preset", PRESETS)
 def test_a_shipped_preset_with_its_folders_filled_in_gives_no_warning(scratch, export_dir, preset):
     tools = ps.install_tools(scratch)
-    ps.install_preset(preset, export_dir, tools)
+    wp.install_preset(preset, export_dir, tools)
     report = cs.run_check([wp.wine_path(export_dir)])
     assert (report.exit_code, report.warnings) == (0, []), report.explain()
     assert report.line_with(f'settings file: "{preset}"')

@@ -23,11 +23,6 @@ def install_tools(folder):
     return wp.install_tools(folder, e2e.BUILD.ffmpeg_dir)
 
 
-def install_preset(name, export_dir, tools_dir):
-    """The preset in the export folder with tools_dir for its example folder; gives its values."""
-    return wp.install_preset(name, export_dir, tools_dir)
-
-
 def probe(media):
     """Container and every stream, with frames counted by decoding."""
     return e2e.probe(media, "format=format_name,duration:stream=index,codec_type,codec_name,"

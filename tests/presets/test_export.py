@@ -176,7 +176,7 @@ def test_preset(name, scratch):
     tools_dir = ps.install_tools(scratch)
     export_dir = os.path.join(scratch, "export folder")
     os.makedirs(export_dir)
-    values = ps.install_preset(case.preset, export_dir, tools_dir)
+    values = wp.install_preset(case.preset, export_dir, tools_dir)
     samples = int(SECONDS * case.audio_rate)
     options = [*e2e.request_options(case.width, case.height, RATE, FRAMES, case.audio_rate,
                                     CHANNELS, samples), "--pattern", "testcard"]
