@@ -34,10 +34,10 @@ def adapted(data, tools):
 def first_sentence(data):
     """The notes at the top of a preset up to the first dot that ends a sentence."""
     text = ""
-    for line in data.decode("cp1252").splitlines():
-        if not line.startswith(("#", ":")) or not line[1:].strip():
+    for line in data.splitlines():
+        if not line.startswith(wp.COMMENT_MARKS) or not line[1:].strip():
             break
-        text = (text + " " + line[1:].strip()).strip()
+        text = (text + " " + line[1:].decode("cp1252").strip()).strip()
         for i, c in enumerate(text):
             if c == "." and (i + 1 == len(text) or text[i + 1] == " "):
                 return text[:i + 1]
