@@ -22,8 +22,11 @@ import os
 import re
 import shutil
 import statistics
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts",
+                                "lib"))
+import wine_plugins as wp  # noqa: E402
 
 ROUNDS_DEFAULT = 7
 
@@ -41,22 +44,13 @@ CASES = {
          ("video 1920x1080", "video", (1920, 1080, 12), "64-bit, 1920x1080 RGBA 16-bit frames"),
          ("audio 2ch 48 kHz", "audio", (2, 48000, 48000 * 60), "64-bit, float stereo audio")],
 }
-PIXEL_BYTES = {32: 3, 64: 8}
-AUDIO_CHUNK_BYTES = 131072
-SAMPLE_BYTES = {32: 2, 64: 4}
-PLUGIN = {32: "host32/Redavuva.dll", 64: "host64/Rerevuri2.dll"}
-
-
-def wine_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 def wine(args):
-    done = subprocess.run(["wine", *args], stdin=subprocess.DEVNULL, capture_output=True)
-    if done.returncode != 0:
-        sys.exit(f"bench: {' '.join(args[:2])} failed ({done.returncode}): "
-                 f"{done.stderr.decode(errors='replace')}")
-    return done
+    ran = wp.run_wine(args)
+    if ran.code != 0:
+        sys.exit(f"bench: {' '.join(args[:2])} failed ({ran.code}): {ran.output()}")
+    return ran
 
 
 def per_block(count, micros):
@@ -73,12 +67,10 @@ def read_timing(path):
 class Generation:
     def __init__(self, build_root, bits):
         self.bits = bits
-        self.build = os.path.join(build_root, f"win{bits}")
-        self.hostsim = os.path.join(self.build, "hostsim", f"hostsim{bits}.exe")
-        self.plugin = os.path.join(self.build, PLUGIN[bits])
-        self.reader = os.path.join(self.build, "bench", "reader", "ffmpeg.exe")
-        self.writer = os.path.join(self.build, "bench", "bench_writer.exe")
-        self.scratch = os.path.join(self.build, "bench-scratch")
+        self.build = wp.Build.in_tree(bits, build_root)
+        self.reader = os.path.join(self.build.dir, "bench", "reader", "ffmpeg.exe")
+        self.writer = os.path.join(self.build.dir, "bench", "bench_writer.exe")
+        self.scratch = os.path.join(self.build.dir, "bench-scratch")
 
     def folder(self, label):
         folder = os.path.join(self.scratch, label.replace(" ", "_"))
@@ -88,33 +80,26 @@ class Generation:
 
     def plugin_run(self, folder, kind, numbers, checksum):
         """One export through the plug-in; gives the reader's timing."""
-        slots = [""] * 18
-        slots[0] = wine_path(os.path.dirname(self.reader)) + "\\"
         job = 0 if kind == "audio" else 2
-        slots[3 + 3 * job: 6 + 3 * job] = [" -checksum" if checksum else "", "", ".raw"]
-        with open(os.path.join(folder, "Redavuva.txt"), "wb") as f:
-            f.write("".join(s + "\r\n" for s in slots).encode())
+        wp.write_settings(folder, wp.settings_values(
+            wp.wine_path(os.path.dirname(self.reader)) + "\\",
+            {job: (" -checksum" if checksum else "", "", ".raw")}))
         if kind == "video":
-            request = ["--flags", "1", "--width", str(numbers[0]), "--height", str(numbers[1]),
-                       "--frames", str(numbers[2])]
+            request = wp.request_options(flags=1, width=numbers[0], height=numbers[1],
+                                         frames=numbers[2])
         else:
-            request = ["--flags", "2", "--channels", str(numbers[0]),
-                       "--audio-rate", str(numbers[1]), "--samples", str(numbers[2])]
-        trace = os.path.join(folder, "trace.txt")
-        wine([self.hostsim, "export", "--plugin", wine_path(self.plugin),
-              "--save", wine_path(os.path.join(folder, "plugin.avi")), "--bench",
-              "--trace", wine_path(trace), *request])
-        with open(trace) as f:
-            lines = f.read().splitlines()
-        if "result 1" not in lines:
-            sys.exit(f"bench: the export in {folder} did not finish (see {trace})")
+            request = wp.request_options(flags=2, channels=numbers[0], audio_rate=numbers[1],
+                                         samples=numbers[2])
+        trace_file = os.path.join(folder, "trace.txt")
+        trace = wp.export(self.build, os.path.join(folder, "plugin.avi"), ["--bench", *request],
+                          trace_file)
+        if trace.exit_code != 0 or trace.result != 1:
+            sys.exit(f"bench: the export in {folder} did not finish (see {trace_file}): "
+                     f"{trace.output}")
         timing = read_timing(os.path.join(folder, "plugin.raw.timing"))
         # "bench-fetches N US" and the like: the host's sums over the blocks.
-        steps = {}
-        for line in lines:
-            words = line.split()
-            if len(words) == 3 and words[0].startswith("bench-"):
-                steps[words[0]] = (int(words[1]), int(words[2]))
+        steps = {key: tuple(map(int, fields)) for key, fields in trace.records.items()
+                 if key.startswith("bench-")}
         timing["steps"] = {"make": per_block(*steps["bench-fetches"]),
                            "poll": per_block(*steps["bench-between-blocks"]),
                            "send": per_block(*steps["bench-after-fetch"])}
@@ -122,19 +107,19 @@ class Generation:
 
     def writer_run(self, folder, kind, numbers, checksum, mode):
         output = os.path.join(folder, "writer.raw")
-        done = wine([self.writer, wine_path(self.reader), wine_path(output), kind,
-                     *map(str, numbers), mode, *(["-checksum"] if checksum else [])])
+        ran = wine([self.writer, wp.wine_path(self.reader), wp.wine_path(output), kind,
+                    *map(str, numbers), mode, *(["-checksum"] if checksum else [])])
         timing = read_timing(output + ".timing")
         # "blocks N make-us US write-us US"
-        words = done.stdout.decode().split()
+        words = ran.out.decode().split()
         blocks, make, write = int(words[1]), int(words[3]), int(words[5])
         timing["steps"] = {"make": per_block(blocks, make), "write": per_block(blocks, write)}
         return timing
 
     def stream_bytes(self, kind, numbers):
         if kind == "video":
-            return PIXEL_BYTES[self.bits] * numbers[0] * numbers[1] * numbers[2]
-        return SAMPLE_BYTES[self.bits] * numbers[0] * numbers[2]
+            return self.build.generation.pixel_bytes * numbers[0] * numbers[1] * numbers[2]
+        return self.build.generation.sample_bytes * numbers[0] * numbers[2]
 
 
 def measure(gen, label, kind, numbers, rounds, flip_rates):
@@ -191,7 +176,7 @@ def measure(gen, label, kind, numbers, rounds, flip_rates):
     # A block's time from the reader's view and its steps as each side timed them, paired by
     # round: the medians of a round's differences say where the plug-in's side spends more.
     if kind == "audio":
-        chunk = AUDIO_CHUNK_BYTES // (SAMPLE_BYTES[gen.bits] * numbers[0])
+        chunk = gen.build.generation.audio_chunk(numbers[0])
         blocks = -(-count // chunk)
     else:
         blocks = count
@@ -222,7 +207,8 @@ def measure(gen, label, kind, numbers, rounds, flip_rates):
         make_more = [p["steps"]["make"] - w["steps"]["make"] for p, w in pairs]
         flip = ""
         if flips and numbers[:2] in flip_rates:
-            flip_us = PIXEL_BYTES[32] * numbers[0] * numbers[1] / flip_rates[numbers[:2]]
+            flip_us = (gen.build.generation.pixel_bytes * numbers[0] * numbers[1]
+                       / flip_rates[numbers[:2]])
             flip = f"the row flip alone ~{flip_us:.0f} us by the flip benchmark, "
         print(f"{head}: below {GOAL}: per block, medians of the rounds' differences: "
               f"{statistics.median(more):+.0f} us against the writer's "
@@ -246,7 +232,7 @@ def load_average():
 def flip_benchmark(build_root):
     """Runs bench/flip_bench.cpp; gives its lines and FlipRows MB/s by (width, height)."""
     done = wine([os.path.join(build_root, "win32", "bench", "flip_bench.exe")])
-    text = done.stdout.decode()
+    text = done.out.decode()
     rates = {}
     ratios = {}
     for m in re.finditer(r"flip (\d+)x(\d+) .*FlipRows (\d+) MB/s .*flip/memcpy ([\d.]+)", text):
@@ -264,7 +250,7 @@ def main():
 
     started = datetime.datetime.now(datetime.timezone.utc)
     load_start = load_average()
-    wine_version = wine(["--version"]).stdout.decode().strip()
+    wine_version = wine(["--version"]).out.decode().strip()
     print(f"Machine: {started:%Y-%m-%d %H:%M} UTC, {os.cpu_count()} cores, load average "
           f"{load_start} at the start, {wine_version}.")
     print(f"Streaming phase (reader's first byte to end of input), median of {args.repeats}; "
@@ -279,7 +265,7 @@ def main():
           "as frame bytes per pass.", flush=True)
     flip_text, flip_rates, flip_ratios = flip_benchmark(args.build_root)
     table = []
-    for bits in (32, 64):
+    for bits in wp.BITS:
         gen = Generation(args.build_root, bits)
         for label, kind, numbers, name in CASES[bits]:
             table.append((name, *measure(gen, label, kind, numbers, args.repeats, flip_rates)))

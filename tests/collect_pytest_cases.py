@@ -1,5 +1,6 @@
 """Writes a CTest file with one test per pytest case of a folder, so that a new test function or
-a new parametrised case (a new preset) runs without being listed anywhere.
+a new parametrised case (a new preset) runs without being listed anywhere. A module marked
+run_as_one_test is one test: its cases share one module-scoped fixture.
 
 Run at build time by add_pytest_cases() in tests/CMakeLists.txt, with the tests' environment set,
 since collection imports the test modules.
@@ -19,8 +20,13 @@ class Collector:
         self.node_ids = []
 
     def pytest_collection_modifyitems(self, items):
-        # The file's own path: node ids are relative to a root that pytest chooses.
-        self.node_ids = [f"{item.path}::{item.nodeid.split('::', 1)[1]}" for item in items]
+        for item in items:
+            # The file's own path: node ids are relative to a root that pytest chooses.
+            node_id = str(item.path)
+            if not item.get_closest_marker("run_as_one_test"):
+                node_id += "::" + item.nodeid.split("::", 1)[1]
+            if node_id not in self.node_ids:
+                self.node_ids.append(node_id)
 
 
 def bracket(text):
@@ -45,10 +51,11 @@ def main():
         return 1
     lines = []
     for node_id in collector.node_ids:
-        # ".../test_try.py::test_x[case]" is named "<prefix>.try.test_x[case]".
+        # ".../test_try.py::test_x[case]" is named "<prefix>.try.test_x[case]", a whole module
+        # ".../test_conversion.py" "<prefix>.conversion".
         path, _, case = node_id.partition("::")
         module = path.rsplit("/", 1)[-1].removesuffix(".py").removeprefix("test_")
-        name = f"{prefix}.{module}.{case}"
+        name = f"{prefix}.{module}.{case}" if case else f"{prefix}.{module}"
         lines.append(f"add_test({bracket(name)} /usr/bin/python3 -m pytest -q -p no:cacheprovider "
                      f"{bracket(node_id)})")
         lines.append(f"set_tests_properties({bracket(name)} PROPERTIES TIMEOUT {timeout} "

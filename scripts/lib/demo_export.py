@@ -6,7 +6,6 @@ Debian's ffprobe, the export logs are shown and each video gets a contact sheet 
 """
 
 import argparse
-import dataclasses
 import json
 import math
 import os
@@ -14,13 +13,9 @@ import shutil
 import subprocess
 import sys
 
+import wine_plugins as wp
+
 PRESET = "Redavuva-h264-aac-mp4.txt"
-JOIN_SCRIPT = "join-video-audio.cmd"
-EXAMPLE_FFMPEG_DIR = "C:\\ffmpeg\\bin\\"
-EXAMPLE_SCRIPT = EXAMPLE_FFMPEG_DIR + JOIN_SCRIPT
-SLOT_COUNT = 18
-LINE_LIMIT = 511
-JOB_COUNT = 5
 BASE_NAME = "demo"
 # The host offers the plug-ins' "*.avi" filter; the plug-in keeps only the base name.
 SAVE_NAME = BASE_NAME + ".avi"
@@ -31,67 +26,8 @@ SHEET_THUMBS = 12
 SHEET_THUMB_WIDTH = 320
 
 
-@dataclasses.dataclass(frozen=True)
-class Plugin:
-    name: str
-    bits: int
-    dll: str
-    hostsim: str
-    ffmpeg_dir: str
-    log_name: str
-
-
 class DemoError(Exception):
     pass
-
-
-def plugins(build, ffmpeg_cache):
-    return [
-        Plugin("Redavuva", 32, os.path.join(build, "win32", "host32", "Redavuva.dll"),
-               os.path.join(build, "win32", "hostsim", "hostsim32.exe"),
-               os.path.join(ffmpeg_cache, "win32-ia32"), "Redavuva.log"),
-        Plugin("Rerevuri2", 64, os.path.join(build, "win64", "host64", "Rerevuri2.dll"),
-               os.path.join(build, "win64", "hostsim", "hostsim64.exe"),
-               os.path.join(ffmpeg_cache, "win32-x64"), "Rerevuri2.log"),
-    ]
-
-
-def wine_path(unix_path):
-    """Wine maps the Unix root to Z:."""
-    return "Z:" + os.path.abspath(unix_path).replace("/", "\\")
-
-
-def value_lines(data):
-    """The settings values as the plug-in reads them: lines starting with # or : are notes."""
-    lines = data.replace(b"\r\n", b"\n").split(b"\n")
-    if lines and lines[-1] == b"":
-        lines.pop()
-    return [line for line in lines if not line.startswith((b"#", b":"))]
-
-
-def install_preset(presets_dir, export_dir, ffmpeg_dir):
-    """Copies the preset into the export folder with the real script and ffmpeg folder in place of
-    the examples; gives its values."""
-    with open(os.path.join(presets_dir, PRESET), "rb") as f:
-        shipped = f.read()
-    for example in (EXAMPLE_SCRIPT, EXAMPLE_FFMPEG_DIR):
-        if example.encode() not in shipped:
-            raise DemoError(f"{PRESET} no longer names the example {example}")
-    script = wine_path(os.path.join(presets_dir, JOIN_SCRIPT))
-    # The script's path first: it starts with the example ffmpeg folder.
-    adapted = shipped.replace(EXAMPLE_SCRIPT.encode(), script.encode("cp1252"))
-    adapted = adapted.replace(EXAMPLE_FFMPEG_DIR.encode(),
-                              (wine_path(ffmpeg_dir) + "\\").encode("cp1252"))
-    values = value_lines(adapted)
-    if len(values) != SLOT_COUNT:
-        raise DemoError(f"{PRESET} has {len(values)} value lines, not {SLOT_COUNT}")
-    too_long = [i + 1 for i, v in enumerate(values) if len(v) > LINE_LIMIT]
-    if too_long:
-        raise DemoError(f"{PRESET} line(s) {too_long} exceed {LINE_LIMIT} bytes once adapted "
-                        "(a long checkout or cache path?)")
-    with open(os.path.join(export_dir, PRESET), "wb") as f:
-        f.write(adapted)
-    return [v.decode("cp1252") for v in values]
 
 
 # What the output entry's result means, in the words the stand-in host's progress line uses.
@@ -103,35 +39,30 @@ RESULT_MEANING = {
 
 def started_jobs(values):
     """The jobs an export with audio and video starts, by their numbers in the log (0 to 4)."""
-    return [k for k in range(JOB_COUNT) if values[5 + 3 * k]]
+    return [k for k in range(wp.JOB_COUNT) if wp.job_runs(k, values)]
 
 
 def expected_outputs(values):
     """Every job's output file, relative to the export folder, then the joined file."""
     names = []
-    for k in range(JOB_COUNT):
-        prefix, suffix = values[4 + 3 * k], values[5 + 3 * k]
+    for _, prefix, suffix in wp.jobs_of(values):
         if suffix:
             names.append((prefix + BASE_NAME + suffix).replace("\\", "/"))
     names.append(JOINED_NAME)
     return names
 
 
-def export(plugin, export_dir, timeline):
+def export(build, export_dir, timeline):
     """Runs the stand-in host with its progress bar on this terminal; gives the entry's result."""
-    trace = os.path.join(export_dir, "hostsim-trace.txt")
-    command = ["wine", plugin.hostsim, "export", "--plugin", wine_path(plugin.dll),
-               "--save", wine_path(os.path.join(export_dir, SAVE_NAME)),
-               "--trace", wine_path(trace), "--progress", *timeline]
-    done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                          timeout=EXPORT_TIMEOUT_S)
-    out = done.stdout.decode(errors="replace")
-    if done.returncode != 0:
-        raise DemoError(f"hostsim{plugin.bits} exited {done.returncode}: {out.strip()}")
-    for line in out.splitlines():
-        if line.startswith("result "):
-            return int(line.split()[1])
-    raise DemoError(f"hostsim{plugin.bits} printed no result: {out.strip()}")
+    bits = build.generation.bits
+    trace = wp.export(build, os.path.join(export_dir, SAVE_NAME), timeline,
+                      os.path.join(export_dir, "hostsim-trace.txt"), progress=True,
+                      timeout=EXPORT_TIMEOUT_S)
+    if trace.exit_code != 0:
+        raise DemoError(f"hostsim{bits} exited {trace.exit_code}: {trace.output}")
+    if trace.result is None:
+        raise DemoError(f"hostsim{bits} wrote no result: {trace.output}")
+    return trace.result
 
 
 def probe(media):
@@ -190,8 +121,9 @@ def contact_sheet(media, frames):
     return sheet, [step * i for i in range(count)]
 
 
-def report(plugin, export_dir, outputs, jobs, frames):
+def report(build, export_dir, outputs, jobs, frames):
     """Prints what the export wrote; gives the problems found."""
+    plugin = build.generation.name
     problems = []
     print(f"  {'file':<18} {'streams':<40} {'size':>10} {'duration':>9}  frames")
     videos = []
@@ -199,7 +131,7 @@ def report(plugin, export_dir, outputs, jobs, frames):
         media = os.path.join(export_dir, name)
         if not os.path.isfile(media) or os.path.getsize(media) == 0:
             print(f"  {name:<18} MISSING")
-            problems.append(f"{plugin.name}: {name} is missing or empty")
+            problems.append(f"{plugin}: {name} is missing or empty")
             continue
         info = probe(media)
         streams = info.get("streams", [])
@@ -212,20 +144,19 @@ def report(plugin, export_dir, outputs, jobs, frames):
                 continue
             videos.append(media)
             if int(s.get("nb_read_frames", -1)) != frames:
-                problems.append(f"{plugin.name}: {name} has {s.get('nb_read_frames')} frames, "
+                problems.append(f"{plugin}: {name} has {s.get('nb_read_frames')} frames, "
                                 f"the timeline {frames}")
-    log = os.path.join(export_dir, plugin.log_name)
+    log_name = build.generation.log_name
+    log = os.path.join(export_dir, log_name)
     print(f"  log {log}:")
     if os.path.isfile(log):
-        with open(log, "rb") as f:
-            # Each command line is written before its job starts, in job order.
-            lines = [line for line in f.read().decode("cp1252").split("\r\n") if line]
-            for i, line in enumerate(lines):
-                numbered = i < len(jobs) and not line.startswith("<ABORT in ")
-                print(f"    job {jobs[i]}: {line}" if numbered else f"    {line}")
+        # Each command line is written before its job starts, in job order.
+        for i, line in enumerate(wp.log_lines(export_dir, build.generation)):
+            numbered = i < len(jobs) and not line.startswith("<ABORT in ")
+            print(f"    job {jobs[i]}: {line}" if numbered else f"    {line}")
     else:
         print("    MISSING")
-        problems.append(f"{plugin.name}: {plugin.log_name} is missing")
+        problems.append(f"{plugin}: {log_name} is missing")
     for media in videos:
         sheet, shown = contact_sheet(media, frames)
         print(f"  contact sheet {sheet}")
@@ -235,53 +166,53 @@ def report(plugin, export_dir, outputs, jobs, frames):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--root", required=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("--ffmpeg-cache", required=True)
     parser.add_argument("--frames", type=int, required=True)
     parser.add_argument("--samples", type=int, required=True)
     parser.add_argument("--pattern", default="ramp")
     args = parser.parse_args()
 
-    timeline = ["--width", "1280", "--height", "720", "--rate", "30000/1001",
-                "--frames", str(args.frames), "--audio-rate", "48000", "--channels", "2",
-                "--samples", str(args.samples), "--pattern", args.pattern]
-    build = os.path.join(args.root, "build")
-    presets_dir = os.path.join(args.root, "presets")
+    timeline = wp.request_options(width=1280, height=720, rate="30000/1001", frames=args.frames,
+                                  audio_rate=48000, channels=2, samples=args.samples,
+                                  pattern=args.pattern)
+    # The join script runs from the presets folder, beside ffmpeg.exe's cache.
+    script_dir = wp.wine_path(wp.PRESETS_DIR) + "\\"
     problems = []
     exported = []
-    for plugin in plugins(build, args.ffmpeg_cache):
-        export_dir = os.path.join(args.out, plugin.name)
-        print(f"== {plugin.name} ({plugin.bits}-bit) through hostsim{plugin.bits}.exe and "
-              f"{os.path.join(plugin.ffmpeg_dir, 'ffmpeg.exe')}", flush=True)
+    for build in (wp.Build.in_tree(bits) for bits in wp.BITS):
+        plugin, bits = build.generation.name, build.generation.bits
+        export_dir = os.path.join(args.out, plugin)
+        ffmpeg = os.path.join(build.ffmpeg_dir, "ffmpeg.exe")
+        print(f"== {plugin} ({bits}-bit) through {build.generation.hostsim_file} and {ffmpeg}",
+              flush=True)
         try:
             # Only this plug-in's own folder is cleared: outputs of an earlier run would hide a
             # missing one.
             shutil.rmtree(export_dir, ignore_errors=True)
             os.makedirs(export_dir)
-            for needed in (plugin.dll, plugin.hostsim, os.path.join(plugin.ffmpeg_dir,
-                                                                      "ffmpeg.exe")):
+            for needed in (build.plugin, build.hostsim, ffmpeg):
                 if not os.path.isfile(needed):
                     raise DemoError(f"{needed} is missing: scripts/setup fetches ffmpeg.exe, "
                                     "scripts/build makes the rest")
-            values = install_preset(presets_dir, export_dir, plugin.ffmpeg_dir)
-            result = export(plugin, export_dir, timeline)
+            values = wp.install_preset(PRESET, export_dir, build.real_ffmpeg(),
+                                       script_dir=script_dir)
+            result = export(build, export_dir, timeline)
             meaning = RESULT_MEANING.get(result, "not a result the plug-in gives")
             print(f"  export result {result}: {meaning}")
             if result != 1:
-                problems.append(f"{plugin.name}: the export's result is {result}, {meaning}")
-            exported.append((plugin, export_dir, expected_outputs(values), started_jobs(values)))
-        except (DemoError, subprocess.TimeoutExpired, OSError) as e:
-            problems.append(f"{plugin.name}: {e}")
+                problems.append(f"{plugin}: the export's result is {result}, {meaning}")
+            exported.append((build, export_dir, expected_outputs(values), started_jobs(values)))
+        except (DemoError, wp.Failure, subprocess.TimeoutExpired, OSError) as e:
+            problems.append(f"{plugin}: {e}")
 
     print()
     print(f"== Written into {os.path.abspath(args.out)}")
-    for plugin, export_dir, outputs, jobs in exported:
-        print(f"{plugin.name} ({export_dir}):")
+    for build, export_dir, outputs, jobs in exported:
+        print(f"{build.generation.name} ({export_dir}):")
         try:
-            problems += report(plugin, export_dir, outputs, jobs, args.frames)
+            problems += report(build, export_dir, outputs, jobs, args.frames)
         except DemoError as e:
-            problems.append(f"{plugin.name}: {e}")
+            problems.append(f"{build.generation.name}: {e}")
     if problems:
         print()
         for p in problems:

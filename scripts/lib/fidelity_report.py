@@ -4,10 +4,8 @@ Every preset is installed as a user installs it and exported through each plug-i
 real ffmpeg.exe, from the stand-in host's test card; every file the user keeps is decoded with
 Debian's ffmpeg and measured with tests/presets/fidelity.py, the module the preset tests hold
 the presets with. The table goes to standard output and, with one PNG per video preset (top row
-Redavuva, bottom row Rerevuri2; source, decoded, difference amplified), into the output folder.
-
-The export helpers read one generation's paths when they are imported, so each generation is
-measured by a worker process of its own, started with those paths in its environment.
+the 32-bit plug-in, bottom row the 64-bit one; source, decoded, difference amplified), into the
+output folder. Each generation is measured by a worker process of its own, so both run at once.
 """
 
 import argparse
@@ -22,24 +20,20 @@ import shutil
 import subprocess
 import sys
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-sys.path[:0] = [os.path.join(ROOT, "tests", "e2e"), os.path.join(ROOT, "tests", "presets")]
+import numpy as np
 
-import numpy as np  # noqa: E402
+import wine_plugins as wp
 
+sys.path.insert(0, os.path.join(wp.ROOT, "tests", "presets"))
 import fidelity as fd  # noqa: E402
 
-PLUGINS = {32: ("Redavuva", "win32-ia32"), 64: ("Rerevuri2", "win32-x64")}
 WIDTH, HEIGHT, RATE, FRAMES = 1280, 720, "25/1", 10
 AUDIO_RATE, CHANNELS, SAMPLES = 48000, 2, 72000
 BASE = "testcard"
 PICTURE_FRAME = FRAMES // 2
-
-
-def timeline_options():
-    return ["--flags", "3", "--width", str(WIDTH), "--height", str(HEIGHT), "--rate", RATE,
-            "--frames", str(FRAMES), "--audio-rate", str(AUDIO_RATE), "--channels",
-            str(CHANNELS), "--samples", str(SAMPLES), "--pattern", "testcard"]
+TIMELINE = wp.request_options(flags=3, width=WIDTH, height=HEIGHT, rate=RATE, frames=FRAMES,
+                              audio_rate=AUDIO_RATE, channels=CHANNELS, samples=SAMPLES,
+                              pattern="testcard")
 
 
 def kept_files(export_dir, preset):
@@ -60,19 +54,20 @@ def kept_files(export_dir, preset):
 
 # ---- one generation (the worker)
 
-def measure_preset(ps, preset, presets_dir, work, source):
+def measure_preset(build, preset, presets_dir, work, source):
     """One row per kept file; writes the comparison picture of the first full-size video."""
     folder = os.path.join(work, os.path.splitext(preset)[0])
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
-    tools = ps.install_tools(folder)
+    tools = wp.install_tools(folder, build.ffmpeg_dir)
     export_dir = os.path.join(folder, "export")
     os.makedirs(export_dir)
-    ps.install_preset(preset, export_dir, tools, presets_dir)
-    trace = ps.export(folder, export_dir, BASE + ".avi", timeline_options())
+    wp.install_preset(preset, export_dir, tools, presets_dir)
+    trace = wp.export(build, os.path.join(export_dir, BASE + ".avi"), TIMELINE,
+                      os.path.join(folder, "trace.txt"))
     if trace.exit_code != 0 or trace.result != 1:
         return [{"file": "", "failure": f"export returned {trace.result}, hostsim exited "
-                                        f"{trace.exit_code}: {trace.stderr.strip()}"}]
+                                        f"{trace.exit_code}: {trace.output}"}]
     rows = []
     picture = None
     for name in kept_files(export_dir, preset):
@@ -95,38 +90,29 @@ def measure_preset(ps, preset, presets_dir, work, source):
     return rows
 
 
-def run_worker(generation, presets, presets_dir, work):
-    import preset_support as ps
-
+def run_worker(bits, presets, presets_dir, work):
+    build = wp.Build.in_tree(bits)
     os.makedirs(work, exist_ok=True)
-    video, audio = ps.write_expected(work, timeline_options())
-    source = fd.read_source(video, audio, generation, WIDTH, HEIGHT, CHANNELS, AUDIO_RATE)
+    video, audio = wp.write_expected(build, work, TIMELINE)
+    source = fd.read_source(video, audio, build.generation, WIDTH, HEIGHT, CHANNELS, AUDIO_RATE)
     results = {}
     for preset in presets:
         try:
-            results[preset] = measure_preset(ps, preset, presets_dir, work, source)
-        except (AssertionError, OSError, subprocess.SubprocessError) as e:
+            results[preset] = measure_preset(build, preset, presets_dir, work, source)
+        except (AssertionError, OSError, subprocess.SubprocessError, wp.Failure) as e:
             reason = (str(e) or type(e).__name__).splitlines()[0]
             results[preset] = [{"file": "", "failure": reason}]
-        print(f"fidelity: {PLUGINS[generation][0]} {preset} measured", file=sys.stderr,
+        print(f"fidelity: {build.generation.name} {preset} measured", file=sys.stderr,
               flush=True)
     with open(os.path.join(work, "results.json"), "w") as f:
         json.dump(results, f, indent=1)
 
 
-def start_worker(generation, args, presets):
-    name, ffmpeg = PLUGINS[generation]
-    build = os.path.join(ROOT, "build", f"win{generation}")
-    env = dict(os.environ,
-               E2E_BUILD_DIR=build, E2E_GENERATION=str(generation),
-               E2E_PLUGIN=os.path.join(build, f"host{generation}", name + ".dll"),
-               E2E_HOSTSIM=os.path.join(build, "hostsim", f"hostsim{generation}.exe"),
-               E2E_FFMPEG_DIR=os.path.join(args.ffmpeg_cache, ffmpeg),
-               PYTHONDONTWRITEBYTECODE="1")
-    work = os.path.join(args.out, "work", f"win{generation}")
-    command = [sys.executable, os.path.abspath(__file__), "--worker", str(generation),
-               "--presets", args.presets, "--out", args.out, "--ffmpeg-cache",
-               args.ffmpeg_cache, *presets]
+def start_worker(bits, args, presets):
+    work = os.path.join(args.out, "work", f"win{bits}")
+    command = [sys.executable, os.path.abspath(__file__), "--worker", str(bits),
+               "--presets", args.presets, "--out", args.out, *presets]
+    env = dict(os.environ, PYTHONDONTWRITEBYTECODE="1")
     return subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL), work
 
 
@@ -163,33 +149,34 @@ def table(results, presets):
     lines = ["| plug-in | preset | file | picture | bars max / mean | ramp levels | ramp bits "
              "| PSNR | sound |", "|---|---|---|---|---|---|---|---|---|"]
     for preset in presets:
-        short = os.path.splitext(preset)[0].removeprefix("Redavuva-")
-        for generation in (32, 64):
-            for row in results[generation].get(preset, []):
+        for bits in wp.BITS:
+            for row in results[bits].get(preset, []):
                 if "failure" in row:
                     cells = ["FAILED: " + row["failure"], "", "", "", "", ""]
                 else:
                     cells = [row["file"], *picture_cells(row["video"]), sound_cell(row["audio"])]
-                lines.append("| " + " | ".join([PLUGINS[generation][0], short, *cells]) + " |")
+                lines.append("| " + " | ".join([wp.generation(bits).name, wp.preset_name(preset),
+                                                *cells]) + " |")
     return "\n".join(lines)
 
 
-def versions(ffmpeg_cache):
-    def first_line(command):
-        done = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True)
-        return done.stdout.decode(errors="replace").splitlines()[0] if done.stdout else "?"
+def versions():
+    def first_line(out):
+        return out.decode(errors="replace").splitlines()[0] if out else "?"
 
-    builds = {first_line(["wine", os.path.join(ffmpeg_cache, folder, "ffmpeg.exe"), "-version"])
-              for _, folder in PLUGINS.values()}
+    builds = {first_line(wp.run_wine([os.path.join(wp.ffmpeg_dir(bits), "ffmpeg.exe"),
+                                      "-version"]).out) for bits in wp.BITS}
     exe = " and ".join(sorted(b.split()[2] if len(b.split()) > 2 else b for b in builds))
-    return exe, first_line(["ffmpeg", "-version"]).split()[2]
+    debian = subprocess.run(["ffmpeg", "-version"], stdin=subprocess.DEVNULL,
+                            capture_output=True).stdout
+    return exe, first_line(debian).split()[2]
 
 
 def write_pictures(out, presets):
     written = []
     for preset in presets:
         stem = os.path.splitext(preset)[0]
-        strips = [os.path.join(out, "work", f"win{g}", stem + ".npy") for g in (32, 64)]
+        strips = [os.path.join(out, "work", f"win{bits}", stem + ".npy") for bits in wp.BITS]
         strips = [np.load(s) for s in strips if os.path.exists(s)]
         if strips:
             path = os.path.join(out, stem + ".png")
@@ -200,16 +187,15 @@ def write_pictures(out, presets):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--out", default=os.path.join(ROOT, "build", "fidelity"))
-    parser.add_argument("--presets", default=os.path.join(ROOT, "presets"),
+    parser.add_argument("--out", default=os.path.join(wp.ROOT, "build", "fidelity"))
+    parser.add_argument("--presets", default=wp.PRESETS_DIR,
                         help="folder of the settings files to measure (Redavuva*.txt)")
-    parser.add_argument("--ffmpeg-cache", required=True)
-    parser.add_argument("--worker", type=int, choices=(32, 64), help=argparse.SUPPRESS)
+    parser.add_argument("--worker", type=int, choices=wp.BITS, help=argparse.SUPPRESS)
     parser.add_argument("names", nargs="*", help="only these presets (file names)")
     args = parser.parse_args()
     args.presets = os.path.abspath(args.presets)
     presets = args.names or sorted(os.path.basename(p) for p in
-                                   glob.glob(os.path.join(args.presets, "Redavuva*.txt")))
+                                   glob.glob(os.path.join(args.presets, wp.SETTINGS_PATTERN)))
     if args.worker:
         run_worker(args.worker, presets, args.presets,
                    os.path.join(args.out, "work", f"win{args.worker}"))
@@ -218,15 +204,15 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     for stale in glob.glob(os.path.join(args.out, "*.png")):
         os.remove(stale)
-    workers = [start_worker(g, args, presets) for g in (32, 64)]
+    workers = [start_worker(bits, args, presets) for bits in wp.BITS]
     results = {}
-    for generation, (process, work) in zip((32, 64), workers):
+    for bits, (process, work) in zip(wp.BITS, workers):
         if process.wait() != 0:
-            print(f"fidelity: the {generation}-bit worker failed", file=sys.stderr)
+            print(f"fidelity: the {bits}-bit worker failed", file=sys.stderr)
             return 1
         with open(os.path.join(work, "results.json")) as f:
-            results[generation] = json.load(f)
-    exe, debian = versions(args.ffmpeg_cache)
+            results[bits] = json.load(f)
+    exe, debian = versions()
     heading = (f"Measured {datetime.date.today().isoformat()} with ffmpeg.exe {exe} (32- and "
                f"64-bit), decoded with Debian's ffmpeg {debian}; test card {WIDTH}x{HEIGHT}, "
                f"{FRAMES} frames at {RATE}, {SAMPLES / AUDIO_RATE:g} s of {AUDIO_RATE} Hz "

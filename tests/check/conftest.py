@@ -1,21 +1,8 @@
 import os
-import sys
 
 import pytest
 
-# The Wine and export helpers are shared with the end-to-end and preset tests.
-here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, "..", "e2e"))
-sys.path.insert(0, os.path.join(here, "..", "presets"))
-
-import check_support as cs  # noqa: E402
-import e2e_support as e2e  # noqa: E402
-
-
-@pytest.fixture
-def scratch(request):
-    """A fresh folder build/winNN/test-scratch/check/<test>/ for this test's files."""
-    return e2e.fresh_folder("check", request.node.name)
+import check_support as cs
 
 
 @pytest.fixture

@@ -7,19 +7,14 @@ import os
 import pytest
 
 import check_support as cs
-import e2e_support as e2e
 import preset_support as ps
+import wine_plugins as wp
 
-PRESETS = sorted(p for p in os.listdir(ps.PRESETS_DIR) if p.endswith(".txt"))
-
-
-def preset_name(file_name):
-    """What init --preset takes: the file name without "Redavuva-" and ".txt"."""
-    return file_name.removeprefix("Redavuva-").removesuffix(".txt")
+PRESETS = wp.preset_files()
 
 
 def shipped(file_name):
-    with open(os.path.join(ps.PRESETS_DIR, file_name), "rb") as f:
+    with open(os.path.join(wp.PRESETS_DIR, file_name), "rb") as f:
         return f.read()
 
 
@@ -27,8 +22,9 @@ def adapted(data, tools):
     """The preset as init should write it: the ffmpeg folder as the first value, and in place of
     the preset's example folder in the post-command (the third value); notes as they stand."""
     lines = data.split(b"\r\n")
-    value_indices = [i for i, line in enumerate(lines) if not line.startswith((b"#", b":"))]
-    first, post = value_indices[0], value_indices[2]
+    values = wp.read_values(data)
+    first = values[wp.ENCODER_DIR_SLOT].file_line - 1
+    post = values[wp.POST_COMMAND_SLOT].file_line - 1
     example = lines[first]
     lines[post] = lines[post].replace(example, tools.encode())
     lines[first] = tools.encode()
@@ -38,10 +34,10 @@ def adapted(data, tools):
 def first_sentence(data):
     """The notes at the top of a preset up to the first dot that ends a sentence."""
     text = ""
-    for line in data.decode("cp1252").splitlines():
-        if not line.startswith(("#", ":")) or not line[1:].strip():
+    for line in data.splitlines():
+        if not line.startswith(wp.COMMENT_MARKS) or not line[1:].strip():
             break
-        text = (text + " " + line[1:].strip()).strip()
+        text = (text + " " + line[1:].decode("cp1252").strip()).strip()
         for i, c in enumerate(text):
             if c == "." and (i + 1 == len(text) or text[i + 1] == " "):
                 return text[:i + 1]
@@ -52,14 +48,14 @@ def test_list_names_every_preset_with_its_first_sentence():
     report = cs.run_check(["init", "--list"])
     assert report.exit_code == 0, report.explain()
     listed = {line.split()[0]: " ".join(line.split()[1:]) for line in report.lines[1:]}
-    assert listed == {preset_name(p): " ".join(first_sentence(shipped(p)).split())
+    assert listed == {wp.preset_name(p): " ".join(first_sentence(shipped(p)).split())
                       for p in PRESETS}
 
 
 @pytest.mark.parametrize("preset", PRESETS)
 def test_init_on_an_empty_folder_gives_a_file_that_checks_clean(scratch, export_dir, preset):
     tools = ps.install_tools(scratch)
-    report = cs.run_check(["init", e2e.wine_path(export_dir), "--preset", preset_name(preset),
+    report = cs.run_check(["init", wp.wine_path(export_dir), "--preset", wp.preset_name(preset),
                            "--ffmpeg", tools])
     assert report.exit_code == 0, report.explain()
     assert os.listdir(export_dir) == [preset]
@@ -67,31 +63,31 @@ def test_init_on_an_empty_folder_gives_a_file_that_checks_clean(scratch, export_
         written = f.read()
     assert written == adapted(shipped(preset), tools)
     assert report.line_with("no warnings")
-    again = cs.run_check([e2e.wine_path(export_dir)])
+    again = cs.run_check([wp.wine_path(export_dir)])
     assert (again.exit_code, again.warnings) == (0, []), again.explain()
 
 
 def test_init_adds_the_final_backslash_and_takes_the_file_name_too(scratch, export_dir):
     tools = ps.install_tools(scratch)
     preset = PRESETS[0]
-    report = cs.run_check(["init", e2e.wine_path(export_dir), "--preset", preset.upper(),
+    report = cs.run_check(["init", wp.wine_path(export_dir), "--preset", preset.upper(),
                            "--ffmpeg", tools.rstrip("\\")])
     assert report.exit_code == 0, report.explain()
-    values = ps.value_lines(open(os.path.join(export_dir, preset), "rb").read())
-    assert values[0] == tools
+    with open(os.path.join(export_dir, preset), "rb") as f:
+        assert wp.slots(f.read())[wp.ENCODER_DIR_SLOT] == tools.encode()
 
 
 def test_init_refuses_a_folder_that_holds_a_settings_file(scratch, export_dir):
     tools = ps.install_tools(scratch)
-    cs.write_settings(export_dir, ["mine"], name="Redavuva old.txt")
+    wp.write_settings(export_dir, ["mine"], name="Redavuva old.txt")
     before = cs.folder_state(export_dir)
-    report = cs.run_check(["init", e2e.wine_path(export_dir), "--preset", preset_name(PRESETS[0]),
+    report = cs.run_check(["init", wp.wine_path(export_dir), "--preset", wp.preset_name(PRESETS[0]),
                            "--ffmpeg", tools])
     assert report.exit_code == 2, report.explain()
     assert 'already holds the settings file "Redavuva old.txt": nothing is written' in report.err
     assert cs.folder_state(export_dir) == before
 
-    forced = cs.run_check(["init", e2e.wine_path(export_dir), "--preset", preset_name(PRESETS[0]),
+    forced = cs.run_check(["init", wp.wine_path(export_dir), "--preset", wp.preset_name(PRESETS[0]),
                            "--ffmpeg", tools, "--force"])
     assert sorted(os.listdir(export_dir)) == sorted(["Redavuva old.txt", PRESETS[0]])
     assert forced.exit_code == 1, forced.explain()
@@ -101,9 +97,9 @@ def test_init_refuses_a_folder_that_holds_a_settings_file(scratch, export_dir):
 @pytest.mark.parametrize("args", [["--preset", "no-such-preset"], ["--ffmpeg", "C:\\ffmpeg\\中\\"]],
                          ids=["unknown preset", "ffmpeg folder outside the code page"])
 def test_init_writes_nothing_for_a_bad_request(export_dir, args):
-    given = {"--preset": preset_name(PRESETS[0]), "--ffmpeg": "C:\\ffmpeg\\bin\\"}
+    given = {"--preset": wp.preset_name(PRESETS[0]), "--ffmpeg": "C:\\ffmpeg\\bin\\"}
     given[args[0]] = args[1]
-    report = cs.run_check(["init", e2e.wine_path(export_dir), *[w for kv in given.items()
+    report = cs.run_check(["init", wp.wine_path(export_dir), *[w for kv in given.items()
                                                                   for w in kv]])
     assert report.exit_code == 2, report.explain()
     assert os.listdir(export_dir) == []

@@ -8,11 +8,11 @@ import e2e_support as e2e
 
 # Windows' own DLLs; a mingw runtime DLL (libgcc_s, libstdc++, libwinpthread) would not be there.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "shell32.dll", "msvcrt.dll"}
-FORMAT = {32: "pei-i386", 64: "pei-x86-64"}[e2e.GENERATION]
+FORMAT = {32: "pei-i386", 64: "pei-x86-64"}[e2e.GEN.bits]
 
 
 def test_the_program_imports_only_windows_dlls():
-    done = subprocess.run([os.environ["CHECK_OBJDUMP"], "-p", cs.CHECK], capture_output=True,
+    done = subprocess.run([os.environ["TEST_OBJDUMP"], "-p", cs.CHECK], capture_output=True,
                           text=True)
     assert done.returncode == 0, done.stderr
     assert f"file format {FORMAT}" in done.stdout

@@ -8,18 +8,18 @@ import pytest
 
 import check_support as cs
 import e2e_support as e2e
+import wine_plugins as wp
 
-GEN = e2e.GENERATION
-AUDIO_INPUT = {32: "-f s16le -acodec pcm_s16le", 64: "-f f32le -acodec pcm_f32le"}[GEN]
-PIX_FMT = {32: "bgr24", 64: "rgba64le"}[GEN]
+AUDIO_INPUT = f"-f {e2e.GEN.sample_fmt} -acodec pcm_{e2e.GEN.sample_fmt}"
+PIX_FMT = e2e.GEN.pix_fmt
 
 
 def check_folder(export_dir, *options, **kwargs):
-    return cs.run_check([e2e.wine_path(export_dir), *options], **kwargs)
+    return cs.run_check([wp.wine_path(export_dir), *options], **kwargs)
 
 
 def test_clean_file_gives_the_exact_command_lines_and_no_warning(export_dir, encoder):
-    cs.write_settings(export_dir, cs.clean_settings(encoder))
+    wp.write_settings(export_dir, cs.clean_settings(encoder))
     report = check_folder(export_dir, "--size", "320x240", "--rate", "25/1", "--audio-rate",
                           "44100", "--channels", "6")
     assert report.exit_code == 0, report.explain()
@@ -27,7 +27,7 @@ def test_clean_file_gives_the_exact_command_lines_and_no_warning(export_dir, enc
     assert report.line_with("no warnings") is not None
     assert report.line_starting("result: 1 (completed) when every job's ffmpeg starts and takes "
                                 "its whole stream; otherwise 0 (aborted)")
-    assert report.line_with('settings file: "Redavuva.txt" in ' + e2e.wine_path(export_dir) + "\\")
+    assert report.line_with('settings file: "Redavuva.txt" in ' + wp.wine_path(export_dir) + "\\")
     assert report.command_lines() == {
         0: f'"{encoder}ffmpeg.exe" -y {AUDIO_INPUT} -ac 6 -ar 44100 -i "-" -c:a flac '
            '"out-clip.flac"',
@@ -37,7 +37,7 @@ def test_clean_file_gives_the_exact_command_lines_and_no_warning(export_dir, enc
 
 
 def test_a_usual_project_is_the_default_request(export_dir, encoder):
-    cs.write_settings(export_dir, cs.clean_settings(encoder))
+    wp.write_settings(export_dir, cs.clean_settings(encoder))
     report = check_folder(export_dir)
     assert report.exit_code == 0, report.explain()
     commands = report.command_lines()
@@ -47,7 +47,7 @@ def test_a_usual_project_is_the_default_request(export_dir, encoder):
 
 
 def test_the_save_name_gives_the_base_name(export_dir, encoder):
-    cs.write_settings(export_dir, cs.clean_settings(encoder))
+    wp.write_settings(export_dir, cs.clean_settings(encoder))
     report = check_folder(export_dir, "--name", "holiday 2.final.avi")
     assert report.exit_code == 0, report.explain()
     assert report.line_with('base name: "holiday 2.final"')
@@ -70,7 +70,7 @@ SLOTS = [
 
 
 def test_every_slot_is_listed_with_its_value_line_file_line_and_value(export_dir, encoder):
-    cs.write_settings(export_dir, cs.clean_settings(encoder))
+    wp.write_settings(export_dir, cs.clean_settings(encoder))
     report = check_folder(export_dir)
     assert report.exit_code == 0, report.explain()
     for meaning, value_line, file_line, shown in SLOTS:
@@ -81,7 +81,7 @@ def test_every_slot_is_listed_with_its_value_line_file_line_and_value(export_dir
 
 
 def test_a_slot_the_file_lacks_is_shown_so(export_dir, encoder):
-    cs.write_settings(export_dir, cs.clean_settings(encoder)[:-1])
+    wp.write_settings(export_dir, cs.clean_settings(encoder)[:-1])
     report = check_folder(export_dir)
     line = report.line_with("  job 4 (video) nameSuffix  ")
     assert tokens(line)[:2] == ["18", "-"] and line.endswith("(not in the file)"), line
@@ -103,7 +103,7 @@ FLAG_CASES = [
                          ids=[" ".join(c[0]) for c in FLAG_CASES])
 def test_the_request_chooses_the_jobs_that_run(export_dir, encoder, options, runs, refused,
                                                 reason):
-    cs.write_settings(export_dir, cs.clean_settings(encoder))
+    wp.write_settings(export_dir, cs.clean_settings(encoder))
     report = check_folder(export_dir, *options)
     assert report.exit_code == 0, report.explain()
     assert report.running_jobs() == runs
@@ -115,7 +115,7 @@ def test_the_request_chooses_the_jobs_that_run(export_dir, encoder, options, run
 
 
 def test_a_save_path_longer_than_the_path_buffer_reads_nothing(export_dir, encoder):
-    cs.write_settings(export_dir, cs.clean_settings(encoder))
+    wp.write_settings(export_dir, cs.clean_settings(encoder))
     name = "a" * 500 + ".avi"
     report = check_folder(export_dir, "--name", name)
     assert report.exit_code == 1, report.explain()
@@ -127,17 +127,17 @@ def test_a_save_path_longer_than_the_path_buffer_reads_nothing(export_dir, encod
 
 
 def test_a_missing_folder_is_a_usage_error(scratch):
-    report = cs.run_check([e2e.wine_path(os.path.join(scratch, "missing"))])
+    report = cs.run_check([wp.wine_path(os.path.join(scratch, "missing"))])
     assert report.exit_code == 2, report.explain()
     assert "does not exist" in report.err
     assert report.out == ""
 
 
 def test_the_current_folder_is_checked_when_none_is_given(export_dir, encoder):
-    cs.write_settings(export_dir, cs.clean_settings(encoder))
+    wp.write_settings(export_dir, cs.clean_settings(encoder))
     report = cs.run_check([], cwd=export_dir)
     assert report.exit_code == 0, report.explain()
-    assert report.line_with('settings file: "Redavuva.txt" in ' + e2e.wine_path(export_dir) + "\\")
+    assert report.line_with('settings file: "Redavuva.txt" in ' + wp.wine_path(export_dir) + "\\")
 
 
 # A video job whose frames cannot be sent ends the export: nothing after it runs.
@@ -145,7 +145,7 @@ def test_an_unusable_frame_size_stops_the_export_at_the_video_job(export_dir, en
     settings = cs.clean_settings(encoder)
     settings[3] = "post.cmd"
     settings[15:18] = [" -c:v ffv1", "", ".avi"]  # job 3
-    cs.write_settings(export_dir, settings)
+    wp.write_settings(export_dir, settings)
     report = check_folder(export_dir, "--size", "0x240")
     assert report.running_jobs() == [0, 2], report.explain()
     assert report.line_with("  job 3 (video): is not reached")
@@ -155,7 +155,7 @@ def test_an_unusable_frame_size_stops_the_export_at_the_video_job(export_dir, en
 
 
 def test_an_empty_encoder_dir_is_looked_up_on_the_path(export_dir, encoder):
-    cs.write_settings(export_dir, cs.clean_settings(""))
+    wp.write_settings(export_dir, cs.clean_settings(""))
     found = check_folder(export_dir, wine_path_prefix=encoder[:-1])
     assert found.warnings == [], found.explain()
     assert found.line_with(f"finds {encoder}ffmpeg.exe")
@@ -188,7 +188,7 @@ USAGE_ERRORS = [
 
 @pytest.mark.parametrize("args", USAGE_ERRORS, ids=[" ".join(a) for a in USAGE_ERRORS])
 def test_usage_errors_exit_with_2_and_print_no_report(export_dir, args):
-    args = [e2e.wine_path(export_dir) if a == "FOLDER" else a for a in args]
+    args = [wp.wine_path(export_dir) if a == "FOLDER" else a for a in args]
     report = cs.run_check(args)
     assert report.exit_code == 2, report.explain()
     assert report.out == ""
@@ -205,21 +205,22 @@ def test_help_names_every_way_to_run_it():
 
 def busy_settings():
     """The encoder double for job 0, the sub-folder on, and a post-command that writes made.raw."""
-    return [e2e.wine_path(os.environ["CHECK_DOUBLE_DIR"]) + "\\", "1",
-            f'"{e2e.wine_path(e2e.HOSTSIM)}" expected --audio made.raw', " -c:a flac", "", ".flac",
-            *[""] * 12]
+    return wp.settings_values(wp.wine_path(e2e.BUILD.double_dir) + "\\",
+                              {0: (" -c:a flac", "", ".flac")}, subfolder="1",
+                              post_command=f'"{wp.wine_path(e2e.BUILD.hostsim)}" expected '
+                                           "--audio made.raw")
 
 
 def test_an_export_with_these_settings_creates_what_the_check_must_not(export_dir):
-    cs.write_settings(export_dir, busy_settings())
+    wp.write_settings(export_dir, busy_settings())
     trace = e2e.run_export(export_dir, "clip.avi", ["--flags", "2"])
     assert trace.result == 1, trace.stderr
-    for made in ("clip", e2e.FORMATS.log_name, "clip.flac", "made.raw", "trace.txt"):
+    for made in ("clip", e2e.GEN.log_name, "clip.flac", "made.raw", "trace.txt"):
         assert os.path.exists(os.path.join(export_dir, made)), made
 
 
 def test_the_check_starts_creates_and_writes_nothing(export_dir):
-    cs.write_settings(export_dir, busy_settings())
+    wp.write_settings(export_dir, busy_settings())
     before = cs.folder_state(export_dir)
     report = check_folder(export_dir, "--audio-only")
     assert report.exit_code == 0, report.explain()

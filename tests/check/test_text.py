@@ -7,7 +7,7 @@ import os
 import pytest
 
 import check_support as cs
-import e2e_support as e2e
+import wine_plugins as wp
 
 SHIFT_JIS_TABLE = b"\x95\x5c"  # 表, whose second byte is a backslash
 
@@ -33,8 +33,8 @@ SHOWN = [
 def test_values_are_shown_as_the_plugin_reads_them(export_dir, encoder, locale, value, shown):
     settings = cs.clean_settings(encoder)
     settings[7] = value
-    cs.write_settings(export_dir, settings)
-    report = cs.run_check([e2e.wine_path(export_dir)], locale=locale)
+    wp.write_settings(export_dir, settings)
+    report = cs.run_check([wp.wine_path(export_dir)], locale=locale)
     assert slot_line(report, "job 0 (audio) nameSuffix").endswith("  " + shown)
 
 
@@ -43,8 +43,8 @@ def test_shift_jis_text_is_not_taken_for_utf8_nor_its_trail_byte_for_a_backslash
     settings = cs.clean_settings(encoder)
     settings[1] = encoder.encode() + SHIFT_JIS_TABLE  # ends with 表, not with a backslash
     settings[7] = "." + "表" + ".flac"
-    cs.write_settings(export_dir, settings, encoding="cp932")
-    report = cs.run_check([e2e.wine_path(export_dir)], locale=cs.JAPANESE)
+    wp.write_settings(export_dir, settings, encoding="cp932")
+    report = cs.run_check([wp.wine_path(export_dir)], locale=cs.JAPANESE)
     assert len(report.warnings) == 2, report.explain()
     assert report.warnings[0].startswith("encoderDir does not end with a backslash")
     assert report.warnings[1].startswith(
@@ -65,11 +65,11 @@ def test_a_folder_name_is_usable_when_the_code_page_holds_it(export_dir, encoder
     folder = os.path.join(export_dir, name)
     os.makedirs(folder)
     encoding = "cp932" if locale == cs.JAPANESE else "cp1252"
-    cs.write_settings(folder, cs.clean_settings(encoder), encoding=encoding)
-    report = cs.run_check([e2e.wine_path(folder)], locale=locale)
+    wp.write_settings(folder, cs.clean_settings(encoder), encoding=encoding)
+    report = cs.run_check([wp.wine_path(folder)], locale=locale)
     if warning is None:
         assert (report.exit_code, report.warnings) == (0, []), report.explain()
-        assert report.line_with(f'output folder: "{e2e.wine_path(folder)}\\"'), report.explain()
+        assert report.line_with(f'output folder: "{wp.wine_path(folder)}\\"'), report.explain()
     else:
         assert report.exit_code == 1, report.explain()
         assert any(w.startswith(warning) for w in report.warnings), report.explain()
@@ -79,7 +79,7 @@ def test_a_folder_name_is_usable_when_the_code_page_holds_it(export_dir, encoder
 def test_redirected_output_is_utf8_with_cr_lf_line_ends(export_dir, encoder):
     settings = cs.clean_settings(encoder)
     settings[7] = b".vid\xe9o.flac"
-    cs.write_settings(export_dir, settings)
-    report = cs.run_check([e2e.wine_path(export_dir)])
+    wp.write_settings(export_dir, settings)
+    report = cs.run_check([wp.wine_path(export_dir)])
     assert '".vidéo.flac"'.encode("utf-8") in report.raw
     assert report.raw.count(b"\n") == report.raw.count(b"\r\n") > 20

@@ -3,7 +3,6 @@ decode with Debian's ffmpeg; ffmpeg's own words when it rejects a job; outputs t
 scratch folder are kept in it; the post-command runs there only with --post; and the checked
 folder stays as it was, names, sizes and times."""
 
-import json
 import os
 import shutil
 import subprocess
@@ -13,28 +12,26 @@ import pytest
 import check_support as cs
 import e2e_support as e2e
 import preset_support as ps
+import wine_plugins as wp
 
-PRESETS = sorted(p for p in os.listdir(ps.PRESETS_DIR) if p.endswith(".txt"))
+PRESETS = wp.preset_files()
 # Small and short: a trial shows whether ffmpeg takes the options, not how it encodes.
 TRIAL = ["--size", "320x180", "--seconds", "0.2"]
 BASE = "clip"
 
 
 def try_folder(folder, *options):
-    return cs.run_check(["--try", e2e.wine_path(folder), *TRIAL, "--keep", *options])
+    return cs.run_check(["--try", wp.wine_path(folder), *TRIAL, "--keep", *options])
 
 
 def kept_scratch(report):
     line = report.line_with("scratch folder kept: ")
     assert line, report.explain()
-    return cs.unix_path(line[len("scratch folder kept: "):])
+    return wp.unix_path(line[len("scratch folder kept: "):])
 
 
 def probe_streams(media):
-    done = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_type",
-                           "-of", "json", media], capture_output=True)
-    assert done.returncode == 0, f"{media}: {done.stderr.decode(errors='replace')}"
-    return [s["codec_type"] for s in json.loads(done.stdout)["streams"]]
+    return [s["codec_type"] for s in e2e.probe(media, "stream=codec_type")["streams"]]
 
 
 def assert_decodes(media):
@@ -51,16 +48,16 @@ def tools(scratch):
 
 @pytest.mark.parametrize("preset", PRESETS)
 def test_every_job_of_a_preset_is_accepted_and_its_output_decodes(export_dir, tools, preset):
-    values = ps.install_preset(preset, export_dir, tools)
+    values = wp.install_preset(preset, export_dir, tools)
     before = cs.folder_state(export_dir)
     report = try_folder(export_dir, "--post")
     scratch = kept_scratch(report)
     try:
         assert report.exit_code == 0, report.explain()
-        for k, (options, prefix, suffix) in enumerate(ps.jobs_of(values)):
+        for k, (options, prefix, suffix) in enumerate(wp.jobs_of(values)):
             if not suffix:
                 continue
-            kind = "audio" if k < 2 else "video"
+            kind = wp.job_kind(k)
             line = report.line_starting(f"job {k} ({kind}): ")
             assert line.endswith(f'{options} "{prefix}{BASE}{suffix}"'), line
             name = (prefix + BASE + suffix).replace("\\", "/")
@@ -78,11 +75,7 @@ def test_every_job_of_a_preset_is_accepted_and_its_output_decodes(export_dir, to
 
 def trial_settings(tools, **jobs):
     """18 values: the tools' ffmpeg.exe and the given jobs (k -> options, prefix, suffix)."""
-    values = [tools, "", ""] + [""] * 15
-    for k, job in jobs.items():
-        index = 3 + 3 * int(k[1:])
-        values[index:index + 3] = list(job)
-    return values
+    return wp.settings_values(tools, {int(k[1:]): job for k, job in jobs.items()})
 
 
 REJECTIONS = [
@@ -96,7 +89,7 @@ REJECTIONS = [
 
 @pytest.mark.parametrize("label,job,words", REJECTIONS, ids=[c[0] for c in REJECTIONS])
 def test_a_rejected_job_is_reported_with_ffmpegs_own_words(export_dir, tools, label, job, words):
-    cs.write_settings(export_dir, trial_settings(tools, j0=(" -c:a flac", "", ".flac"), j2=job))
+    wp.write_settings(export_dir, trial_settings(tools, j0=(" -c:a flac", "", ".flac"), j2=job))
     before = cs.folder_state(export_dir)
     report = try_folder(export_dir)
     scratch = kept_scratch(report)
@@ -119,8 +112,8 @@ def test_outputs_that_would_leave_the_folder_are_written_into_the_scratch_folder
     elsewhere = os.path.join(scratch, "elsewhere")
     os.makedirs(elsewhere)
     os.makedirs(os.path.join(export_dir, "renders"))
-    absolute = e2e.wine_path(elsewhere) + "\\"
-    cs.write_settings(export_dir, trial_settings(
+    absolute = wp.wine_path(elsewhere) + "\\"
+    wp.write_settings(export_dir, trial_settings(
         tools, j0=(" -c:a flac", "renders\\", ".flac"), j1=(" -c:a pcm_s16le", "..\\", ".wav"),
         j2=(" -c:v ffv1", absolute, ".mkv")))
     before = cs.folder_state(scratch)
@@ -148,7 +141,7 @@ def test_the_post_command_runs_only_with_post_and_in_the_scratch_folder(export_d
     settings = trial_settings(tools, j0=(" -c:a aac", "", ".audio.m4a"),
                               j2=(" -c:v libx264 -pix_fmt yuv420p", "", ".video.mp4"))
     settings[2] = join
-    cs.write_settings(export_dir, settings)
+    wp.write_settings(export_dir, settings)
     before = cs.folder_state(export_dir)
 
     without = try_folder(export_dir)
@@ -171,22 +164,22 @@ def test_the_post_command_runs_only_with_post_and_in_the_scratch_folder(export_d
 
 
 def test_the_scratch_folder_is_removed_unless_kept(export_dir, tools):
-    cs.write_settings(export_dir, trial_settings(tools, j0=(" -c:a flac", "", ".flac")))
-    report = cs.run_check(["--try", e2e.wine_path(export_dir), *TRIAL])
+    wp.write_settings(export_dir, trial_settings(tools, j0=(" -c:a flac", "", ".flac")))
+    report = cs.run_check(["--try", wp.wine_path(export_dir), *TRIAL])
     assert report.exit_code == 0, report.explain()
     folder = report.lines[report.lines.index(report.line_with("try: each job that runs")) + 1]
     assert report.line_with("scratch folder removed")
-    assert not os.path.exists(cs.unix_path(folder.strip()))
+    assert not os.path.exists(wp.unix_path(folder.strip()))
 
 
 # The encoder double takes the whole stream, then ends with the exit code it is given.
 def test_an_exit_code_after_the_whole_stream_is_a_failure_the_export_does_not_notice(export_dir):
-    double = e2e.wine_path(os.environ["CHECK_DOUBLE_DIR"]) + "\\"
-    cs.write_settings(export_dir, trial_settings(double, j0=(" -fake-exit-code 3", "", ".a0")))
+    double = wp.wine_path(e2e.BUILD.double_dir) + "\\"
+    wp.write_settings(export_dir, trial_settings(double, j0=(" -fake-exit-code 3", "", ".a0")))
     report = try_folder(export_dir)
     shutil.rmtree(kept_scratch(report), ignore_errors=True)
     assert report.exit_code == 1, report.explain()
-    stream = 9600 * 2 * e2e.FORMATS.sample_bytes  # 0.2 s of 48 kHz stereo
+    stream = 9600 * 2 * e2e.GEN.sample_bytes  # 0.2 s of 48 kHz stereo
     assert report.line_with(f"  rejected: ffmpeg took all {stream} bytes but ended with exit "
                             "code 3; in an export the plug-in does not notice: it goes on and "
                             "ends with result 1 all the same"), report.explain()
@@ -194,8 +187,8 @@ def test_an_exit_code_after_the_whole_stream_is_a_failure_the_export_does_not_no
 
 
 def test_an_encoder_that_is_not_there_is_reported_with_windows_reason(export_dir, scratch):
-    missing = e2e.wine_path(os.path.join(scratch, "no ffmpeg here")) + "\\"
-    cs.write_settings(export_dir, trial_settings(missing, j0=(" -c:a flac", "", ".flac")))
+    missing = wp.wine_path(os.path.join(scratch, "no ffmpeg here")) + "\\"
+    wp.write_settings(export_dir, trial_settings(missing, j0=(" -c:a flac", "", ".flac")))
     report = try_folder(export_dir)
     shutil.rmtree(kept_scratch(report), ignore_errors=True)
     assert report.exit_code == 1, report.explain()

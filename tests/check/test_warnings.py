@@ -11,9 +11,10 @@ import pytest
 import check_support as cs
 import e2e_support as e2e
 import preset_support as ps
+import wine_plugins as wp
 
 BOM = b"\xef\xbb\xbf"
-PRESETS = sorted(os.path.basename(p) for p in os.listdir(ps.PRESETS_DIR) if p.endswith(".txt"))
+PRESETS = wp.preset_files()
 
 
 def padded(head, length):
@@ -170,7 +171,7 @@ CASES = [
 
 def write_case(folder, case, enc):
     if case.settings is not None:
-        cs.write_settings(folder, case.settings(enc), encoding=case.encoding)
+        wp.write_settings(folder, case.settings(enc), encoding=case.encoding)
     for name in case.files:
         with open(os.path.join(folder, name), "wb") as f:
             f.write(b"\r\n".join(line.encode() for line in cs.clean_settings(enc)))
@@ -179,7 +180,7 @@ def write_case(folder, case, enc):
 @pytest.mark.parametrize("case", CASES, ids=[c.label for c in CASES])
 def test_each_mistake_gives_its_warning_and_no_other(export_dir, encoder, case):
     write_case(export_dir, case, encoder)
-    report = cs.run_check([e2e.wine_path(export_dir)])
+    report = cs.run_check([wp.wine_path(export_dir)])
     assert report.exit_code == 1, report.explain()
     expected = case.warnings(encoder)
     for beginning in expected:
@@ -201,16 +202,16 @@ CLEAN_VARIANTS = [
 
 @pytest.mark.parametrize("label,settings,files", CLEAN_VARIANTS, ids=[c[0] for c in CLEAN_VARIANTS])
 def test_correct_files_give_no_warning(export_dir, encoder, label, settings, files):
-    cs.write_settings(export_dir, settings(encoder))
+    wp.write_settings(export_dir, settings(encoder))
     for name in files:
         open(os.path.join(export_dir, name), "wb").close()
-    report = cs.run_check([e2e.wine_path(export_dir)])
+    report = cs.run_check([wp.wine_path(export_dir)])
     assert (report.exit_code, report.warnings) == (0, []), report.explain()
 
 
 def test_a_name_ending_in_txt_txt_matches_and_is_read(export_dir, encoder):
-    cs.write_settings(export_dir, cs.clean_settings(encoder), name="Redavuva.txt.txt")
-    report = cs.run_check([e2e.wine_path(export_dir)])
+    wp.write_settings(export_dir, cs.clean_settings(encoder), name="Redavuva.txt.txt")
+    report = cs.run_check([wp.wine_path(export_dir)])
     assert (report.exit_code, report.warnings) == (0, []), report.explain()
     assert report.line_with('settings file: "Redavuva.txt.txt"')
 
@@ -218,8 +219,8 @@ def test_a_name_ending_in_txt_txt_matches_and_is_read(export_dir, encoder):
 @pytest.mark.parametrize("preset", PRESETS)
 def test_a_shipped_preset_with_its_folders_filled_in_gives_no_warning(scratch, export_dir, preset):
     tools = ps.install_tools(scratch)
-    ps.install_preset(preset, export_dir, tools)
-    report = cs.run_check([e2e.wine_path(export_dir)])
+    wp.install_preset(preset, export_dir, tools)
+    report = cs.run_check([wp.wine_path(export_dir)])
     assert (report.exit_code, report.warnings) == (0, []), report.explain()
     assert report.line_with(f'settings file: "{preset}"')
 
@@ -229,8 +230,8 @@ def test_a_shipped_preset_with_its_folders_filled_in_gives_no_warning(scratch, e
 def test_a_second_matching_file_is_named_as_ignored(export_dir, encoder):
     other = cs.clean_settings(encoder)
     other[7] = ".wav"
-    cs.write_settings(export_dir, cs.clean_settings(encoder), name="Redavuva.txt")
-    cs.write_settings(export_dir, other, name="Redavuva old.txt")
+    wp.write_settings(export_dir, cs.clean_settings(encoder), name="Redavuva.txt")
+    wp.write_settings(export_dir, other, name="Redavuva old.txt")
     before = set(os.listdir(export_dir))
     e2e.run_export(export_dir, "clip.avi", ["--flags", "2"])
     logged = e2e.log_lines(export_dir)[0]
@@ -240,7 +241,7 @@ def test_a_second_matching_file_is_named_as_ignored(export_dir, encoder):
                      else ("Redavuva old.txt", "Redavuva.txt"))
     assert re.search(r'"out-clip\.(flac|wav)"$', logged), logged
 
-    report = cs.run_check([e2e.wine_path(export_dir), "--audio-only"])
+    report = cs.run_check([wp.wine_path(export_dir), "--audio-only"])
     assert report.exit_code == 1, report.explain()
     assert report.line_with(f'settings file: "{read}"'), report.explain()
     assert report.warnings == [

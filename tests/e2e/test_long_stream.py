@@ -10,7 +10,7 @@ WIDTH, HEIGHT, FRAMES = 1280, 720, 30
 def test_720p_stream_into_ffv1(scratch, encoder_dir):
     e2e.write_settings(scratch, encoder_dir,
                        {2: (" -c:v ffv1 -level 3 -slices 4 -threads 4 -pix_fmt "
-                            + e2e.FORMATS.ffv1_pix_fmt, "", ".mkv")})
+                            + e2e.FFV1_PIX_FMT, "", ".mkv")})
     options = e2e.request_options(WIDTH, HEIGHT, frames=FRAMES, flags=1)
     e2e.run_export(scratch, "long.avi", options).assert_clean()
 

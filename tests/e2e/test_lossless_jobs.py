@@ -8,19 +8,22 @@ import e2e_support as e2e
 WIDTH, HEIGHT, RATE, FRAMES = 98, 45, "30000/1001", 12
 AUDIO_RATE, CHANNELS, SAMPLES = 44100, 2, 44100
 
-# job: (options, name prefix, name suffix)
+PCM = " -c:a pcm_" + e2e.GEN.sample_fmt
+# job: (options, name prefix, name suffix). FLAC holds 16-bit integers, not float samples.
 JOBS = {
-    32: {0: (" -c:a pcm_s16le", "", ".wav"),
+    32: {0: (PCM, "", ".wav"),
          1: (" -c:a flac", "second ", ".flac"),
          2: (" -c:v ffv1", "", ".mkv"),
          3: (" -c:v rawvideo", "", ".avi"),
          4: (" -c:v rawvideo", "raw_", ".nut")},
-    64: {0: (" -c:a pcm_f32le", "", ".wav"),
-         1: (" -c:a pcm_f32le", "second ", ".mka"),
-         2: (" -c:v ffv1 -pix_fmt rgba64le", "", ".mkv"),
+    64: {0: (PCM, "", ".wav"),
+         1: (PCM, "second ", ".mka"),
+         2: (" -c:v ffv1 -pix_fmt " + e2e.FFV1_PIX_FMT, "", ".mkv"),
          3: (" -c:v rawvideo", "", ".nut"),
-         4: (" -c:v ffv1 -level 3 -pix_fmt rgba64le", "ffv1_3_", ".avi")},
-}[e2e.GENERATION]
+         4: (" -c:v ffv1 -level 3 -pix_fmt " + e2e.FFV1_PIX_FMT, "ffv1_3_", ".avi")},
+}[e2e.GEN.bits]
+# The byte of each pixel that holds its display row (y & 0xFF) in the stand-in host's ramp.
+ROW_BYTE = {"bgr24": 1, "rgba64le": 4}[e2e.GEN.pix_fmt]
 
 
 def test_every_job_writes_its_lossless_file(scratch, encoder_dir):
@@ -37,7 +40,7 @@ def test_every_job_writes_its_lossless_file(scratch, encoder_dir):
     for k, (_, prefix, suffix) in JOBS.items():
         media = os.path.join(scratch, prefix + "clip" + suffix)
         assert os.path.isfile(media), f"job {k} wrote no {media}"
-        stream = e2e.probe(media)
+        stream = e2e.probe(media)["streams"][0]
         if k < 2:
             assert (stream["codec_type"], stream["sample_rate"], stream["channels"]) == \
                 ("audio", str(AUDIO_RATE), CHANNELS), media
@@ -53,7 +56,7 @@ def test_every_job_writes_its_lossless_file(scratch, encoder_dir):
 def display_rows(decoded, rows):
     """The display row each given row of frame 0 shows, read from the ramp itself, so the
     orientation is checked apart from the stand-in host's own expectation."""
-    row_bytes = e2e.FORMATS.pixel_bytes * WIDTH
+    row_bytes = e2e.GEN.pixel_bytes * WIDTH
     with open(decoded, "rb") as f:
         frame = f.read(row_bytes * HEIGHT)
-    return [frame[y * row_bytes + e2e.FORMATS.row_byte] for y in rows]
+    return [frame[y * row_bytes + ROW_BYTE] for y in rows]

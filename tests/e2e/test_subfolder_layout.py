@@ -8,8 +8,8 @@ WIDTH, HEIGHT, FRAMES = 64, 48, 10
 
 
 def test_outputs_go_into_the_base_name_folder(scratch, encoder_dir):
-    jobs = {0: (" -c:a pcm_" + e2e.FORMATS.sample_fmt, "", "\\audio.wav"),
-            2: (" -c:v ffv1 -pix_fmt " + e2e.FORMATS.ffv1_pix_fmt, "", "\\video.mkv")}
+    jobs = {0: (" -c:a pcm_" + e2e.GEN.sample_fmt, "", "\\audio.wav"),
+            2: (" -c:v ffv1 -pix_fmt " + e2e.FFV1_PIX_FMT, "", "\\video.mkv")}
     e2e.write_settings(scratch, encoder_dir, jobs, subfolder=True)
     options = e2e.request_options(WIDTH, HEIGHT, frames=FRAMES)
     e2e.run_export(scratch, "take 1.avi", options).assert_clean()

@@ -130,17 +130,24 @@ def sweep_below(samples, rate, hz):
 # ---- sources
 
 def read_source(video_file, audio_file, generation, width, height, channels, rate):
-    """The streams `hostsim expected` wrote for one generation's plug-in."""
-    if generation == 32:
+    """The streams `hostsim expected` wrote for a generation's plug-in (a wine_plugins
+    Generation), in the raw formats it hands the encoder."""
+    if generation.pix_fmt == "bgr24":
         raw = np.fromfile(video_file, dtype=np.uint8).reshape(-1, height, width, 3)
-        frames = raw[..., ::-1].astype(np.uint16) * 257  # BGR to RGB
-        samples = np.fromfile(audio_file, dtype="<i2").astype(np.float64) * 65536
-        bits, sample_float = 8, False
-    else:
+        frames, bits = raw[..., ::-1].astype(np.uint16) * 257, 8  # BGR to RGB
+    elif generation.pix_fmt == "rgba64le":
         raw = np.fromfile(video_file, dtype="<u2").reshape(-1, height, width, 4)
-        frames = raw[..., :3]
+        frames, bits = raw[..., :3], 16
+    else:
+        raise AssertionError(f"no reading of {generation.pix_fmt} frames")
+    if generation.sample_fmt == "s16le":
+        samples = np.fromfile(audio_file, dtype="<i2").astype(np.float64) * 65536
+        sample_float = False
+    elif generation.sample_fmt == "f32le":
         samples = np.fromfile(audio_file, dtype="<f4").astype(np.float64) * 2.0 ** 31
-        bits, sample_float = 16, True
+        sample_float = True
+    else:
+        raise AssertionError(f"no reading of {generation.sample_fmt} samples")
     return Source(frames, bits, samples.reshape(-1, channels), sample_float, rate)
 
 

@@ -13,16 +13,19 @@ import pytest
 import e2e_support as e2e
 import fidelity
 import preset_support as ps
+import wine_plugins as wp
 
-GEN = e2e.GENERATION
+GEN = e2e.GEN
+# The cases share one export: CTest runs them as one test.
+pytestmark = pytest.mark.run_as_one_test
 WIDTH, HEIGHT, FRAMES = 1280, 720, 5
 OLD_CONVERSION = "scale=out_color_matrix=bt709:out_range=tv"
 
 
 def video_options(preset):
     """Job 2's options of a shipped preset, with the conversion it names."""
-    with open(os.path.join(ps.PRESETS_DIR, preset), "rb") as f:
-        options = ps.jobs_of(ps.value_lines(f.read()))[2][0]
+    with open(os.path.join(wp.PRESETS_DIR, preset), "rb") as f:
+        options = wp.jobs_of(wp.slots(f.read()))[2][0].decode("cp1252")
     assert re.search(r"-vf zscale=[^,]*,", options), f"{preset}: {options}"
     return options
 
@@ -52,7 +55,7 @@ CASES = {
     "old-conversion": Case("Redavuva-h264-aac-mp4.txt", with_old_conversion, ".old.mp4",
                            bars_hold=False),
 }
-if GEN == 64:
+if GEN.bits == 64:
     # Only the 64-bit plug-in sends more than 8 bits to lose. Its level count stays above 256
     # all the same (codec noise makes new values), so the precision of the ramp must tell.
     CASES["prores-through-8-bits"] = Case("Redavuva-prores422hq-pcm-mov.txt", through_8_bits,
@@ -69,7 +72,7 @@ def exported():
         entry = (case.change(options) if case.change else options, "", case.suffix)
         if entry not in jobs.values():
             jobs[2 + len(jobs)] = entry
-    e2e.write_settings(folder, e2e.real_ffmpeg_dir(), jobs)
+    e2e.write_settings(folder, e2e.BUILD.real_ffmpeg(), jobs)
     options = [*e2e.request_options(WIDTH, HEIGHT, frames=FRAMES, flags=1),
                "--pattern", "testcard"]
     e2e.run_export(folder, "card.avi", options).assert_clean()

@@ -7,8 +7,8 @@ import subprocess
 
 import pytest
 
-import e2e_support as e2e
 import preset_support as ps
+import wine_plugins as wp
 
 PART_SECONDS = "0.4"
 
@@ -66,17 +66,16 @@ def test_join(name, scratch):
         make_part(folder, part)
 
     # The line as a preset's post-command has it, run by a batch file that passes on the code.
-    args = " ".join(a.format(folder=e2e.wine_path(folder))
+    args = " ".join(a.format(folder=wp.wine_path(folder))
                     for a in (f'"{tools_dir}"', *case.arguments))
-    start_in = e2e.wine_path(folder if case.run_inside else scratch)
+    start_in = wp.wine_path(folder if case.run_inside else scratch)
     runner = os.path.join(scratch, "runner.cmd")
     with open(runner, "wb") as f:
         f.write(f'@echo off\r\ncd /d "{start_in}"\r\n'
-                f'cmd /c ""{tools_dir}{ps.JOIN_SCRIPT}" {args}"\r\n'
+                f'cmd /c ""{tools_dir}{wp.JOIN_SCRIPT}" {args}"\r\n'
                 "exit %errorlevel%\r\n".encode("cp1252"))
-    code, printed = ps.run_wine(["cmd", "/c", e2e.wine_path(runner)],
-                                os.path.join(scratch, "runner.out"))
-    assert code == case.exit_code, printed
+    ran = wp.run_wine(["cmd", "/c", wp.wine_path(runner)])
+    assert ran.code == case.exit_code, ran.output()
 
     assert set(os.listdir(folder)) - set(case.parts) == set(case.joined)
     for media, codecs in case.joined.items():

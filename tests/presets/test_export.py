@@ -1,6 +1,7 @@
 """Every shipped preset, exported through the stand-in host and the real plug-in with the real
 ffmpeg.exe, installed as a user would, then every file it made checked with Debian's ffprobe and
-measured on the host's test card as scripts/fidelity measures it."""
+measured on the host's test card as scripts/fidelity measures it. Every file in presets/ is a
+case: one that CASES does not describe fails until its outputs are written down there."""
 
 import dataclasses
 import os
@@ -10,8 +11,10 @@ import pytest
 import e2e_support as e2e
 import fidelity
 import preset_support as ps
+import wine_plugins as wp
 
-GEN = e2e.GENERATION
+GEN = e2e.GEN
+DEEP = GEN.bits == 64  # the 64-bit plug-in sends 16 bits a channel
 SAVE_NAME = "scene 1.2.avi"  # a dot in the base name, as a stem the join script must keep
 BASE = "scene 1.2"
 FRAMES, RATE, CHANNELS, SECONDS = 25, "25/1", 2, 1.0
@@ -53,6 +56,7 @@ class Case:
     width: int = 320
     height: int = 180
     audio_rate: int = 48000
+    bits: tuple = wp.BITS  # the plug-ins it is meant for
 
 
 def h264(width=320, height=180):
@@ -64,12 +68,12 @@ PCM24 = Audio("pcm_s24le", lossless=True)
 FLAC = Audio("flac", lossless=True)
 # Without a -pix_fmt FFV1 keeps each plug-in's pixels; Debian's decoder gives them as 8-bit BGR
 # and as planar 16-bit RGBA.
-FFV1 = Video("ffv1", ({32: "bgr0", 64: "gbrap16le"}[GEN],), 320, 180, bt709=False, lossless=True,
-             deep=GEN == 64)
-PRORES_HQ = Video("prores", ("yuv422p10le",), 320, 180, profile="HQ", deep=GEN == 64)
+FFV1 = Video("ffv1", ({"bgr24": "bgr0", "rgba64le": "gbrap16le"}[GEN.pix_fmt],), 320, 180,
+             bt709=False, lossless=True, deep=DEEP)
+PRORES_HQ = Video("prores", ("yuv422p10le",), 320, 180, profile="HQ", deep=DEEP)
 # Newer decoders give every 4444 stream at 12 bits, whatever the encoder's input was.
 PRORES_4444 = Video("prores", ("yuva444p10le", "yuva444p12le"), 320, 180, profile="4444",
-                    deep=GEN == 64)
+                    deep=DEEP)
 
 CASES = {
     "h264-aac-mp4": Case("Redavuva-h264-aac-mp4.txt", (
@@ -84,10 +88,11 @@ CASES = {
         Output(BASE + ".mov", MP4, (PRORES_HQ, PCM24)),
         Output(BASE + ".video.mov", MP4, (PRORES_HQ,)),
         Output(BASE + ".audio.wav", "wav", (PCM24,)))),
+    # Only the 64-bit plug-in sends more than 8 bits a channel to keep.
     "prores4444-10bit-mov": Case("Redavuva-prores4444-10bit-mov.txt", (
         Output(BASE + ".mov", MP4, (PRORES_4444, PCM24)),
         Output(BASE + ".video.mov", MP4, (PRORES_4444,)),
-        Output(BASE + ".audio.wav", "wav", (PCM24,)))),
+        Output(BASE + ".audio.wav", "wav", (PCM24,))), bits=(64,)),
     # The host asks for video too: these presets must still write sound only.
     "audio-wav-flac": Case("Redavuva-audio-wav-flac.txt", (
         Output(BASE + ".wav", "wav", (PCM24,)),
@@ -119,8 +124,7 @@ def files_under(folder):
 def assert_logged_jobs(export_dir, tools_dir, values):
     """One log line per job the preset turns on, in job order, each naming the tools' ffmpeg.exe
     and ending with the preset's options and output name."""
-    wanted = [(options, prefix, suffix) for options, prefix, suffix in ps.jobs_of(values)
-              if suffix]
+    wanted = [job for job in wp.jobs_of(values) if job[2]]
     logged = e2e.log_lines(export_dir)
     assert len(logged) == len(wanted), logged
     for line, (options, prefix, suffix) in zip(logged, wanted):
@@ -158,23 +162,31 @@ def check_audio(media, stream, want, source):
             assert figures.steps < 1, f"{media}: {figures}"
 
 
-@pytest.mark.parametrize("name", CASES)
+def shipped_presets():
+    """Every preset in presets/ but those meant for the other plug-in only."""
+    described = {case.preset: case for case in CASES.values()}
+    return [wp.preset_name(f) for f in wp.preset_files()
+            if f not in described or GEN.bits in described[f].bits]
+
+
+@pytest.mark.parametrize("name", shipped_presets())
 def test_preset(name, scratch):
+    assert name in CASES, f"presets/ holds {name}, whose outputs CASES does not describe"
     case = CASES[name]
     tools_dir = ps.install_tools(scratch)
     export_dir = os.path.join(scratch, "export folder")
     os.makedirs(export_dir)
-    values = ps.install_preset(case.preset, export_dir, tools_dir)
+    values = wp.install_preset(case.preset, export_dir, tools_dir)
     samples = int(SECONDS * case.audio_rate)
     options = [*e2e.request_options(case.width, case.height, RATE, FRAMES, case.audio_rate,
                                     CHANNELS, samples), "--pattern", "testcard"]
 
-    ps.export(scratch, export_dir, SAVE_NAME, options).assert_clean()
+    e2e.run_export(export_dir, SAVE_NAME, options, trace_folder=scratch).assert_clean()
     assert_logged_jobs(export_dir, tools_dir, values)
     assert files_under(export_dir) == {o.name for o in case.outputs} | {
-        case.preset, e2e.FORMATS.log_name}
+        case.preset, GEN.log_name}
 
-    expected_video, expected_audio = ps.write_expected(scratch, options)
+    expected_video, expected_audio = e2e.write_expected(scratch, options)
     source = fidelity.read_source(expected_video, expected_audio, GEN, case.width, case.height,
                                   CHANNELS, case.audio_rate)
     for output in case.outputs:
