@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "hostsim/clock.h"
+#include "common/clock.h"
 #include "host32/flip_rows.h"
 
 namespace {

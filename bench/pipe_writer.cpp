@@ -18,8 +18,8 @@
 #include <cstring>
 #include <vector>
 
+#include "common/clock.h"
 #include "engine/limits.h"
-#include "hostsim/clock.h"
 #include "hostsim/generation.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "check/console.h"
-#include "hostsim/parse.h"
-#include "hostsim/text.h"
+#include "common/parse.h"
+#include "common/text.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "check/generation.h"
+#include "common/text.h"
 #include "host32/generation.h"
-#include "hostsim/text.h"
 
 namespace {
 

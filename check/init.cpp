@@ -8,8 +8,8 @@
 #include "check/console.h"
 #include "check/folders.h"
 #include "check/presets.h"
+#include "common/text.h"
 #include "engine/settings.h"
-#include "hostsim/text.h"
 
 namespace {
 

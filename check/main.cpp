@@ -9,7 +9,7 @@
 #include "check/folders.h"
 #include "check/init.h"
 #include "check/trial.h"
-#include "hostsim/text.h"
+#include "common/text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "hostsim/bench_serving.h"
 
-#include "hostsim/clock.h"
+#include "common/clock.h"
 #include "hostsim/generation.h"
 #include "hostsim/session.h"
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/parse.h"
+#include "common/text.h"
 #include "hostsim/generation.h"
-#include "hostsim/parse.h"
-#include "hostsim/text.h"
 
 namespace {
 

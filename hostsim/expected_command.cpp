@@ -5,9 +5,9 @@
 #include <new>
 #include <string>
 
+#include "common/text.h"
 #include "hostsim/commands.h"
 #include "hostsim/generation.h"
-#include "hostsim/text.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/clock.h"
+#include "common/clock.h"
+#include "common/text.h"
 #include "hostsim/commands.h"
 #include "hostsim/generation.h"
 #include "hostsim/handles.h"
 #include "hostsim/planned_jobs.h"
 #include "hostsim/plugin_table.h"
 #include "hostsim/session.h"
-#include "hostsim/text.h"
 
 namespace {
 

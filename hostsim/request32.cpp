@@ -4,12 +4,12 @@
 
 #include <cstring>
 
+#include "common/text.h"
 #include "host32/request.h"
 #include "host32/table.h"
 #include "hostsim/bench_serving.h"
 #include "hostsim/generation.h"
 #include "hostsim/session.h"
-#include "hostsim/text.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <cwchar>
 
+#include "common/text.h"
 #include "host64/request.h"
 #include "host64/table.h"
 #include "hostsim/bench_serving.h"
 #include "hostsim/generation.h"
 #include "hostsim/session.h"
-#include "hostsim/text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "hostsim/clock.h"
+#include "common/clock.h"
 #include "hostsim/generation.h"
 
 namespace {
