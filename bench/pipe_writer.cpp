@@ -20,7 +20,7 @@
 
 #include "common/clock.h"
 #include "engine/limits.h"
-#include "hostsim/generation.h"
+#include "timeline/stream.h"
 
 namespace {
 

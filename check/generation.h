@@ -10,7 +10,7 @@
 #include "engine/command.h"
 #include "engine/jobs.h"
 #include "engine/pumps.h"
-#include "hostsim/timeline.h"
+#include "timeline/timeline.h"
 
 // The request's numbers are those of a stand-in host's timeline, whose pattern and tone --try
 // streams. A usual project: full HD at 29.97 frames a second with 48 kHz stereo, audio and video

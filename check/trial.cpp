@@ -13,7 +13,7 @@
 #include "check/shown.h"
 #include "check/value_rules.h"
 #include "engine/encoder.h"
-#include "hostsim/generation.h"
+#include "timeline/stream.h"
 
 namespace {
 

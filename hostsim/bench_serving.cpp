@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "hostsim/generation.h"
 #include "hostsim/session.h"
+#include "timeline/stream.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/timeline.h"
+#include "timeline/timeline.h"
 
 // Exit code for a usage error, a plug-in that does not load, or a file that cannot be written.
 inline constexpr int kUsageExit = 2;

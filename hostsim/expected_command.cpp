@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "hostsim/commands.h"
 #include "hostsim/generation.h"
+#include "timeline/stream.h"
 
 namespace {
 

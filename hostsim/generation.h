@@ -1,5 +1,6 @@
-// What differs between the two host generations. Each build links one pair of files:
-// requestNN.cpp (save path, request, call forms, plug-in table) and streamNN.cpp (byte layouts).
+// What differs between the two host generations on the host's side: the save path, the request,
+// the call forms and the plug-in table. Each build links one of request32.cpp and request64.cpp;
+// the byte layouts of what the host serves are the timeline's (timeline/stream.h).
 #pragma once
 
 #include <cstddef>
@@ -9,11 +10,9 @@
 #include <vector>
 
 #include "hostsim/cli.h"
-#include "hostsim/timeline.h"
+#include "timeline/timeline.h"
 
 int HostBits();
-
-// ---- requestNN.cpp
 
 // False when the plug-in may change served buffers by design, so they are not checked.
 bool ChecksServedBuffers();
@@ -60,19 +59,3 @@ RequestBytes BuildRequest(const Timeline& timeline, const SavePath& path);
 void UseBenchOperations();
 
 int32_t CallOutputEntry(const TableView& table);
-
-// ---- streamNN.cpp
-
-// A frame as the host serves it; 0 bytes when the request gives no frame size.
-int64_t ServedFrameBytes(const Timeline& t);
-void RenderServedFrame(const Timeline& t, int32_t f, uint8_t* out);
-
-// A frame as the encoder must receive it after the plug-in's transform; 0 bytes when the plug-in
-// sends no video for these numbers.
-int64_t EncodedFrameBytes(const Timeline& t);
-void RenderEncodedFrame(const Timeline& t, int32_t f, uint8_t* out);
-
-// Audio is served and sent alike, one sample frame after another.
-int64_t SampleFrameBytes(const Timeline& t);
-bool AudioSent(const Timeline& t);
-void RenderSamples(const Timeline& t, int64_t first, int32_t count, uint8_t* out);

@@ -6,6 +6,7 @@
 
 #include "common/clock.h"
 #include "hostsim/generation.h"
+#include "timeline/stream.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "hostsim/bench_serving.h"
 #include "hostsim/cli.h"
 #include "hostsim/progress_bar.h"
-#include "hostsim/timeline.h"
 #include "hostsim/trace.h"
+#include "timeline/timeline.h"
 
 // One reused buffer per fetch kind and, where served buffers are checked, a copy of what it last
 // served.

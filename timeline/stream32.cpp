@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "engine/limits.h"
-#include "hostsim/generation.h"
-#include "hostsim/round_half_away.h"
+#include "timeline/round_half_away.h"
+#include "timeline/stream.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/limits.h"
-#include "hostsim/generation.h"
+#include "timeline/stream.h"
 
 namespace {
 

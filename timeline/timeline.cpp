@@ -1,4 +1,4 @@
-#include "hostsim/timeline.h"
+#include "timeline/timeline.h"
 
 #include <algorithm>
 #include <cmath>
