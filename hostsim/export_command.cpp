@@ -65,7 +65,7 @@ int RunExportCommand(const CliOptions& options) {
     return kUsageExit;
   }
   SavePath path;
-  if (!MakeSavePath(options, &path)) return kUsageExit;
+  if (!MakeSavePath(options.save, &path)) return kUsageExit;
 
   HostSession& s = Session();
   s.timeline = options.timeline;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/cli.h"
 #include "timeline/timeline.h"
 
 int HostBits();
@@ -23,8 +22,18 @@ struct SavePath {
   size_t bytes = 0;
 };
 
-// False after a message on stderr when the options give no path this generation can pass.
-bool MakeSavePath(const CliOptions& options, SavePath* path);
+// The save path as the command line gives it: as text, or as its exact bytes.
+struct SaveChoice {
+  bool textGiven = false;
+  std::wstring text;
+  bool bytesGiven = false;
+  std::string bytes;
+};
+
+// The text in this generation's form (ANSI or UTF-16), or the bytes as they are, with the
+// terminating NUL. False after a message on stderr when the bytes are no path this generation can
+// pass.
+bool MakeSavePath(const SaveChoice& choice, SavePath* path);
 
 using AnyFunction = void (*)();
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "common/text.h"
-#include "hostsim/cli.h"
+#include "hostsim/cli/command_line.h"
 #include "hostsim/commands.h"
 
 int main() {

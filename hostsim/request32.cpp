@@ -43,8 +43,8 @@ int HostBits() { return 32; }
 // The plug-in flips each frame in place, so served frames change by design.
 bool ChecksServedBuffers() { return false; }
 
-bool MakeSavePath(const CliOptions& options, SavePath* path) {
-  const std::string bytes = options.saveHexGiven ? options.saveHex : ToAnsi(options.save);
+bool MakeSavePath(const SaveChoice& choice, SavePath* path) {
+  const std::string bytes = choice.bytesGiven ? choice.bytes : ToAnsi(choice.text);
   path->bytes = bytes.size() + 1;
   path->data.reset(new char[path->bytes]);
   std::memcpy(path->data.get(), bytes.data(), bytes.size());

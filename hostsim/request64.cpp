@@ -54,11 +54,11 @@ int HostBits() { return 64; }
 
 bool ChecksServedBuffers() { return true; }
 
-bool MakeSavePath(const CliOptions& options, SavePath* path) {
-  std::string bytes = options.saveHex;
-  if (!options.saveHexGiven) {
-    bytes.assign(reinterpret_cast<const char*>(options.save.data()),
-                 options.save.size() * sizeof(wchar_t));
+bool MakeSavePath(const SaveChoice& choice, SavePath* path) {
+  std::string bytes = choice.bytes;
+  if (!choice.bytesGiven) {
+    bytes.assign(reinterpret_cast<const char*>(choice.text.data()),
+                 choice.text.size() * sizeof(wchar_t));
   } else if (bytes.size() % sizeof(wchar_t) != 0) {
     std::fprintf(stderr, "hostsim64: --save-hex needs 4 hex digits per UTF-16 code unit\n");
     return false;

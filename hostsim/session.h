@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "hostsim/behaviour.h"
 #include "hostsim/bench_serving.h"
-#include "hostsim/cli.h"
 #include "hostsim/progress_bar.h"
 #include "hostsim/trace.h"
 #include "timeline/timeline.h"

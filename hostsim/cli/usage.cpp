@@ -1,7 +1,7 @@
 // The --help text: every subcommand, option and trace record, for this generation.
 #include <cstdio>
 
-#include "hostsim/cli.h"
+#include "hostsim/cli/command_line.h"
 #include "hostsim/generation.h"
 
 void PrintUsage() {
