@@ -22,6 +22,11 @@ struct Timeline {
   Pattern pattern = Pattern::Ramp;
 };
 
+// The frame and sample frame sizes that a 32-bit request states for tightly packed frames and
+// sample frames of the timeline's numbers, in the host's 32-bit arithmetic.
+int32_t PackedFrameBytes32(const Timeline& t);
+int32_t PackedSampleBytes32(const Timeline& t);
+
 struct Rgb8 {
   uint8_t r;
   uint8_t g;

@@ -27,13 +27,8 @@ unsigned CommandBit(Command command) {
 // The 32-bit request's sizes default to tightly packed frames and sample frames.
 void FillDerivedDefaults(CliOptions* o) {
   Timeline* t = &o->timeline;
-  if (!o->frameBytesGiven) {
-    const int64_t bytes = int64_t{3} * t->width * t->height;
-    t->frameBytes = static_cast<int32_t>(static_cast<uint32_t>(bytes));
-  }
-  if (!o->sampleBytesGiven) {
-    t->sampleBytes = static_cast<int32_t>(2u * static_cast<uint32_t>(t->channels));
-  }
+  if (!o->frameBytesGiven) t->frameBytes = PackedFrameBytes32(*t);
+  if (!o->sampleBytesGiven) t->sampleBytes = PackedSampleBytes32(*t);
 }
 
 // The benchmark's serving answers every call plainly, so it takes none of the options that change
