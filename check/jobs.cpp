@@ -9,10 +9,9 @@
 #include "check/report.h"
 #include "check/shown.h"
 #include "engine/jobs.h"
+#include "engine/templates.h"
 
 namespace {
-
-constexpr const char* kEncoderName = "ffmpeg.exe";
 
 std::string Hex(uint32_t value) {
   char text[16];
@@ -142,7 +141,7 @@ void CheckEncoder(CheckState* state) {
   const char* encoderDir = state->settings.slot[kEncoderDirSlot];
   if (encoderDir[0] == '\0') {
     char found[MAX_PATH];
-    const DWORD length = SearchPathA(nullptr, kEncoderName, nullptr, MAX_PATH, found, nullptr);
+    const DWORD length = SearchPathA(nullptr, kEncoderProgram, nullptr, MAX_PATH, found, nullptr);
     if (length > 0 && length < MAX_PATH) {
       Say(std::string("encoder: encoderDir is empty; Windows looks ffmpeg.exe up, and finds ") +
           found + " here (the editor's own program folder comes first)");
@@ -152,7 +151,7 @@ void CheckEncoder(CheckState* state) {
     }
     return;
   }
-  const std::string program = std::string(encoderDir) + kEncoderName;
+  const std::string program = std::string(encoderDir) + kEncoderProgram;
   const DWORD attributes = GetFileAttributesA(program.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     Say("encoder: " + Quoted(program) + " exists");

@@ -26,20 +26,23 @@ constexpr TemplateText<(Sizes + ...) - sizeof...(Sizes) + 1> JoinPieces(
   return joined;
 }
 
-inline constexpr char kProgramPiece[] = "\"%sffmpeg.exe\" -y";
+// The encoder's file name, which encoderDir is put directly in front of.
+inline constexpr char kEncoderProgram[] = "ffmpeg.exe";
+
+inline constexpr auto kProgramPiece = JoinPieces("\"%s", kEncoderProgram, "\" -y");
 inline constexpr char kInputAndOutputPiece[] = " -i \"-\"%s \"%s%s%s\"";
 
 // Interleaved samples of ffmpeg's raw sample format sampleFormat ("s16le"), with the channel count
 // and the rate.
 template <size_t N>
 constexpr auto AudioTemplate(const char (&sampleFormat)[N]) {
-  return JoinPieces(kProgramPiece, " -f ", sampleFormat, " -acodec pcm_", sampleFormat,
+  return JoinPieces(kProgramPiece.text, " -f ", sampleFormat, " -acodec pcm_", sampleFormat,
                     " -ac %d -ar %d", kInputAndOutputPiece);
 }
 
 // Raw frames of ffmpeg's pixel format pixelFormat ("bgr24"), with the frame size and the rate.
 template <size_t N>
 constexpr auto VideoTemplate(const char (&pixelFormat)[N]) {
-  return JoinPieces(kProgramPiece, " -f rawvideo -vcodec rawvideo -pix_fmt ", pixelFormat,
+  return JoinPieces(kProgramPiece.text, " -f rawvideo -vcodec rawvideo -pix_fmt ", pixelFormat,
                     " -s %dx%d -r %d/%d", kInputAndOutputPiece);
 }
