@@ -14,7 +14,7 @@
 namespace {
 
 int Refuse(const std::wstring& text) {
-  SayWide(L"" PLUGIN_NAME "-check init: " + text, Channel::Err);
+  SayWide(WideFromAnsi(CheckName() + " init: ") + text, Channel::Err);
   return kUsageExit;
 }
 
@@ -40,7 +40,7 @@ bool WriteNewFile(const std::wstring& path, const std::string& bytes, bool repla
 }  // namespace
 
 int RunList() {
-  Say(PLUGIN_NAME "-check init FOLDER --preset NAME --ffmpeg DIR writes one of these:");
+  Say(CheckName() + " init FOLDER --preset NAME --ffmpeg DIR writes one of these:");
   size_t width = 0;
   for (int i = 0; i < kShippedPresetCount; ++i) {
     width = std::max(width, PresetName(kShippedPresets[i]).size());

@@ -16,7 +16,8 @@ namespace {
 int RunCheckCommand(const CheckOptions& options) {
   const std::wstring folder = FullPath(options.folder);
   if (!IsFolder(folder)) {
-    SayWide(L"" PLUGIN_NAME "-check: the folder " + folder + L" does not exist", Channel::Err);
+    SayWide(WideFromAnsi(CheckName()) + L": the folder " + folder + L" does not exist",
+            Channel::Err);
     return kUsageExit;
   }
   CheckState state;
