@@ -21,6 +21,7 @@
 
 #include "common/clock.h"
 #include "engine/limits.h"
+#include "engine/pumps.h"
 #include "timeline/stream.h"
 
 namespace {
@@ -102,7 +103,7 @@ bool PushVideo(HANDLE input, const Timeline& t, bool prefilled, Times* times) {
 
 bool PushAudio(HANDLE input, const Timeline& t, bool prefilled, Times* times) {
   const int64_t sampleBytes = SampleFrameBytes(t);
-  const int32_t chunk = static_cast<int32_t>(kAudioChunkBytes / sampleBytes);
+  const int32_t chunk = SampleFramesPerChunk(static_cast<int32_t>(sampleBytes));
   std::vector<uint8_t> buffer(static_cast<size_t>((prefilled ? t.samples : chunk) * sampleBytes));
   if (prefilled) RenderSamples(t, 0, t.samples, buffer.data());
   for (int32_t position = 0; position < t.samples; position += chunk) {

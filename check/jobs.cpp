@@ -2,6 +2,7 @@
 // post-command, the command lines as the plug-in logs them, and whether the programs are there.
 #include <windows.h>
 
+#include <bit>
 #include <cstdio>
 
 #include "check/console.h"
@@ -40,9 +41,11 @@ std::string WhyNot(const CheckState& state, int k) {
     why = "its nameSuffix (line " + std::to_string(NameSuffixSlot(k) + 1) + ") is empty";
   }
   const bool audio = KindOfJob(k) == JobKind::Audio;
-  if ((state.flagBits & (audio ? kAudioWantedBit : kVideoWantedBit)) == 0) {
+  const uint32_t wanted = audio ? kAudioWantedBit : kVideoWantedBit;
+  if ((state.flagBits & wanted) == 0) {
     if (!why.empty()) why += ", and ";
-    why += audio ? "the export has no audio (flags bit 1)" : "the export has no video (flags bit 0)";
+    why += std::string(audio ? "the export has no audio" : "the export has no video") +
+           " (flags bit " + std::to_string(std::countr_zero(wanted)) + ")";
   }
   return why;
 }

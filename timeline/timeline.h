@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "engine/jobs.h"
+
 enum class Pattern { Ramp, Bars, Testcard };
 
 struct Timeline {
-  uint32_t flags = 3;
+  uint32_t flags = kVideoWantedBit | kAudioWantedBit;
   int32_t width = 64;
   int32_t height = 48;
   int32_t rateNum = 25;
