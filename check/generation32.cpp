@@ -5,7 +5,7 @@
 #include "check/generation.h"
 #include "common/text.h"
 #include "host32/generation.h"
-#include "timeline/request32.h"
+#include "timeline/numbers32.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "check/generation.h"
 #include "host64/generation.h"
-#include "timeline/request64.h"
+#include "timeline/numbers64.h"
 
 namespace {
 

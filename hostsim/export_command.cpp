@@ -10,6 +10,7 @@
 
 #include "common/clock.h"
 #include "common/text.h"
+#include "hostsim/bench_serving.h"
 #include "hostsim/commands.h"
 #include "hostsim/generation.h"
 #include "hostsim/handles.h"

@@ -10,7 +10,7 @@
 #include "hostsim/bench_serving.h"
 #include "hostsim/generation.h"
 #include "hostsim/session.h"
-#include "timeline/request32.h"
+#include "timeline/numbers32.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "hostsim/bench_serving.h"
 #include "hostsim/generation.h"
 #include "hostsim/session.h"
-#include "timeline/request64.h"
+#include "timeline/numbers64.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine/pumps.h"
 #include "host32/generation.h"
-#include "timeline/request32.h"
+#include "timeline/numbers32.h"
 #include "timeline/round_half_away.h"
 #include "timeline/stream.h"
 

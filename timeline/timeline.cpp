@@ -1,3 +1,4 @@
+// The synthetic timeline's test card, tone and sweep, and the sizes a 32-bit request states for it.
 #include "timeline/timeline.h"
 
 #include <algorithm>
