@@ -59,9 +59,9 @@ int RunInit(const CheckOptions& options) {
   if (preset == nullptr) {
     return Refuse(L"no preset is named \"" + options.preset + L"\" (init --list shows them)");
   }
-  const std::wstring folder = WithBackslash(FullPath(options.folder));
+  const std::wstring folder = WithBackslash(FullFolderPath(options.folder));
   if (!IsFolder(folder)) return Refuse(L"the folder " + folder + L" does not exist");
-  const std::wstring dirWide = WithBackslash(FullPath(options.ffmpegDir));
+  const std::wstring dirWide = WithBackslash(FullFolderPath(options.ffmpegDir));
   std::string dir;
   if (!AnsiFromWide(dirWide, &dir)) {
     return Refuse(L"the ffmpeg folder " + dirWide + L" has characters that the ANSI code page " +

@@ -14,7 +14,7 @@
 namespace {
 
 int RunCheckCommand(const CheckOptions& options) {
-  const std::wstring folder = FullPath(options.folder);
+  const std::wstring folder = FullFolderPath(options.folder);
   if (!IsFolder(folder)) {
     SayWide(WideFromAnsi(CheckName()) + L": the folder " + folder + L" does not exist",
             Channel::Err);

@@ -46,3 +46,13 @@ constexpr auto VideoTemplate(const char (&pixelFormat)[N]) {
   return JoinPieces(kProgramPiece.text, " -f rawvideo -vcodec rawvideo -pix_fmt ", pixelFormat,
                     " -s %dx%d -r %d/%d", kInputAndOutputPiece);
 }
+
+// A generation's two templates, from its raw formats: Format names them as kSampleFormat and
+// kPixelFormat.
+template <class Format>
+struct CommandTemplates {
+  static constexpr auto kAudioTemplateText = AudioTemplate(Format::kSampleFormat);
+  static constexpr auto kVideoTemplateText = VideoTemplate(Format::kPixelFormat);
+  static constexpr const char* kAudioTemplate = kAudioTemplateText.text;
+  static constexpr const char* kVideoTemplate = kVideoTemplateText.text;
+};

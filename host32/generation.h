@@ -15,14 +15,10 @@
 #include "host32/raw_format.h"
 #include "host32/request.h"
 
-struct Host32 : Host32Names, Host32RawFormat {
+struct Host32 : Host32Names, Host32RawFormat, CommandTemplates<Host32RawFormat> {
   using Request = OutputRequest32;
 
   static constexpr int kBits = 32;  // the host's and the plug-in's address width
-  static constexpr auto kAudioTemplateText = AudioTemplate(kSampleFormat);
-  static constexpr auto kVideoTemplateText = VideoTemplate(kPixelFormat);
-  static constexpr const char* kAudioTemplate = kAudioTemplateText.text;
-  static constexpr const char* kVideoTemplate = kVideoTemplateText.text;
 
   // The host's 8-bit path as it stands, or null when it would not fit the path buffer.
   static const char* SavePath(const Request& r, char (&)[kTextCapacity]) {

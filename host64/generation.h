@@ -16,14 +16,10 @@
 #include "host64/raw_format.h"
 #include "host64/request.h"
 
-struct Host64 : Host64Names, Host64RawFormat {
+struct Host64 : Host64Names, Host64RawFormat, CommandTemplates<Host64RawFormat> {
   using Request = OutputRequest64;
 
   static constexpr int kBits = 64;  // the host's and the plug-in's address width
-  static constexpr auto kAudioTemplateText = AudioTemplate(kSampleFormat);
-  static constexpr auto kVideoTemplateText = VideoTemplate(kPixelFormat);
-  static constexpr const char* kAudioTemplate = kAudioTemplateText.text;
-  static constexpr const char* kVideoTemplate = kVideoTemplateText.text;
 
   static constexpr int32_t kPrepareFirst = 5;
   static constexpr int32_t kPrepareSecond = 10;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/clock.h"
+#include "common/paths.h"
 #include "common/text.h"
 #include "hostsim/bench_serving.h"
 #include "hostsim/commands.h"
@@ -19,18 +20,6 @@
 #include "hostsim/session.h"
 
 namespace {
-
-// The plug-in changes the current directory, so a relative trace path is made full beforehand.
-std::wstring FullPath(const std::wstring& path) {
-  if (path.empty()) return path;
-  const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (length == 0) return path;
-  std::wstring full(length, L'\0');
-  const DWORD written = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
-  if (written == 0 || written >= length) return path;
-  full.resize(written);
-  return full;
-}
 
 // Fails early, before the plug-in runs, when the trace could not be written afterwards.
 bool TraceFileWritable(const std::wstring& path) {
@@ -53,6 +42,7 @@ std::string CurrentDirectoryUtf8() {
 }  // namespace
 
 int RunExportCommand(const CliOptions& options) {
+  // The plug-in changes the current directory, so a relative trace path is made full beforehand.
   const std::wstring tracePath = FullPath(options.trace);
   if (!TraceFileWritable(tracePath)) {
     std::fprintf(stderr, "hostsim%d: cannot write the trace file %s\n", HostBits(),

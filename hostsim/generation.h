@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/table_view.h"
 #include "timeline/timeline.h"
 
 int HostBits();
@@ -34,24 +35,6 @@ struct SaveChoice {
 // terminating NUL. False after a message on stderr when the bytes are no path this generation can
 // pass.
 bool MakeSavePath(const SaveChoice& choice, SavePath* path);
-
-using AnyFunction = void (*)();
-
-// What one call of GetOutputPluginTable returned, with the strings read as UTF-8 (64-bit) or as
-// the plug-in's own bytes (32-bit).
-struct TableView {
-  const void* address = nullptr;
-  int wordBytes = 0;
-  std::vector<uint64_t> words;
-  AnyFunction entry = nullptr;
-  int entryWord = 0;
-  bool hasName = false;
-  bool hasFilter = false;
-  bool hasInfo = false;
-  std::string name;
-  std::vector<std::string> filters;  // the list's strings in order, up to its empty string
-  std::string info;
-};
 
 // Calls the plug-in's GetOutputPluginTable once. False when it returns null.
 bool ReadPluginTable(AnyFunction getTable, TableView* view);

@@ -34,9 +34,6 @@ void* __cdecl GetAudioForBench(int32_t first, int32_t count, int32_t* delivered)
   return BenchServeAudio(first, count, delivered);
 }
 
-// The filter list is NUL-separated and ends with an empty string; a broken one stops here.
-constexpr size_t kMostFilterStrings = 64;
-
 }  // namespace
 
 int HostBits() { return Host32::kBits; }
@@ -56,23 +53,7 @@ bool MakeSavePath(const SaveChoice& choice, SavePath* path) {
 bool ReadPluginTable(AnyFunction getTable, TableView* view) {
   const OutputPluginTable32* table = reinterpret_cast<GetOutputPluginTable32Op>(getTable)();
   if (table == nullptr) return false;
-  view->address = table;
-  const uint32_t* words = reinterpret_cast<const uint32_t*>(table);
-  view->wordBytes = sizeof *words;
-  view->words.assign(words, words + sizeof *table / sizeof *words);
-  view->entry = reinterpret_cast<AnyFunction>(table->outputEntry);
-  view->entryWord = offsetof(OutputPluginTable32, outputEntry) / sizeof *words;
-  view->hasName = table->pluginName != nullptr;
-  view->hasFilter = table->fileFilter != nullptr;
-  view->hasInfo = table->pluginInfo != nullptr;
-  if (view->hasName) view->name = table->pluginName;
-  if (view->hasInfo) view->info = table->pluginInfo;
-  view->filters.clear();
-  for (const char* s = table->fileFilter;
-       s != nullptr && *s != '\0' && view->filters.size() < kMostFilterStrings;
-       s += std::strlen(s) + 1) {
-    view->filters.emplace_back(s);
-  }
+  ViewTable<uint32_t>(table, view);
   return true;
 }
 

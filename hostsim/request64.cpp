@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 
 #include "common/text.h"
 #include "host64/generation.h"
@@ -20,8 +19,6 @@ OutputRequest64 request;
 
 // What the host's preparation call answers; the plug-in does not look at it.
 constexpr int32_t kPrepareAnswer = 1;
-// The filter list is NUL-separated and ends with an empty string; a broken one stops here.
-constexpr size_t kMostFilterStrings = 64;
 
 void* GetVideo(int32_t index, uint32_t formatCode) {
   const int64_t t = BeginHostCall();
@@ -75,23 +72,7 @@ bool MakeSavePath(const SaveChoice& choice, SavePath* path) {
 bool ReadPluginTable(AnyFunction getTable, TableView* view) {
   const OutputPluginTable64* table = reinterpret_cast<GetOutputPluginTable64Op>(getTable)();
   if (table == nullptr) return false;
-  view->address = table;
-  const uint64_t* words = reinterpret_cast<const uint64_t*>(table);
-  view->wordBytes = sizeof *words;
-  view->words.assign(words, words + sizeof *table / sizeof *words);
-  view->entry = reinterpret_cast<AnyFunction>(table->outputEntry);
-  view->entryWord = offsetof(OutputPluginTable64, outputEntry) / sizeof *words;
-  view->hasName = table->pluginName != nullptr;
-  view->hasFilter = table->fileFilter != nullptr;
-  view->hasInfo = table->pluginInfo != nullptr;
-  if (view->hasName) view->name = ToUtf8(table->pluginName);
-  if (view->hasInfo) view->info = ToUtf8(table->pluginInfo);
-  view->filters.clear();
-  for (const wchar_t* s = table->fileFilter;
-       s != nullptr && *s != L'\0' && view->filters.size() < kMostFilterStrings;
-       s += std::wcslen(s) + 1) {
-    view->filters.push_back(ToUtf8(s));
-  }
+  ViewTable<uint64_t>(table, view);
   return true;
 }
 
