@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "hostsim/table_view.h"
 #include "timeline/timeline.h"
