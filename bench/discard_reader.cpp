@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "hostsim/clock.h"
+#include "common/clock.h"
 
 namespace {
 

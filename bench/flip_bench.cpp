@@ -9,8 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "hostsim/clock.h"
+#include "common/clock.h"
 #include "host32/flip_rows.h"
+#include "host32/raw_format.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ double Median(std::vector<double> v) {
 }
 
 void Compare(int32_t width, int32_t height) {
-  const uint32_t stride = 3u * static_cast<uint32_t>(width);
+  const uint32_t stride = Host32RawFormat::kPixelBytes * static_cast<uint32_t>(width);
   const uint32_t bytes = stride * static_cast<uint32_t>(height);
   std::vector<uint8_t> frame(bytes);
   std::vector<uint8_t> copy(bytes);

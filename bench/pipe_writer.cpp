@@ -1,7 +1,8 @@
 // The benchmark's baseline: starts the discarding reader the way the plug-in starts an encoder
 // (an anonymous pipe of the default size as its standard input, then the liveness wait) and
-// pushes a stream of the same size into it, one WriteFile per frame or per audio block. The blocks come from the stand-in
-// host's own stream code, so making them costs what it costs the host:
+// pushes a stream of the same size into it, one WriteFile per frame or per audio block. The blocks
+// come from the timeline's stream code, which the stand-in host serves from, so making them costs
+// what it costs the host:
 //   served     each block made just before it is written, as the host serves it (32-bit frames
 //              therefore keep the host's bottom-up row order);
 //   prefilled  every block made beforehand, exactly as the plug-in sends it: the pipe alone.
@@ -18,9 +19,10 @@
 #include <cstring>
 #include <vector>
 
+#include "common/clock.h"
 #include "engine/limits.h"
-#include "hostsim/clock.h"
-#include "hostsim/generation.h"
+#include "engine/pumps.h"
+#include "timeline/stream.h"
 
 namespace {
 
@@ -43,9 +45,8 @@ bool StartReader(const char* exe, const char* output, bool checksum, Reader* rea
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = readEnd;
   PROCESS_INFORMATION info;
-  const bool created =
-      CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                     &info) != FALSE;
+  const bool created = CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                      &startup, &info) != FALSE;
   CloseHandle(readEnd);
   if (!created) {
     CloseHandle(reader->input);
@@ -73,8 +74,8 @@ struct Times {
 bool Push(HANDLE input, const uint8_t* block, int64_t bytes, Times* times) {
   const int64_t start = NowTicks();
   DWORD written = 0;
-  const bool whole = WriteFile(input, block, static_cast<DWORD>(bytes), &written, nullptr) &&
-                     written == bytes;
+  const bool whole =
+      WriteFile(input, block, static_cast<DWORD>(bytes), &written, nullptr) && written == bytes;
   times->writeTicks += NowTicks() - start;
   ++times->blocks;
   return whole;
@@ -102,7 +103,7 @@ bool PushVideo(HANDLE input, const Timeline& t, bool prefilled, Times* times) {
 
 bool PushAudio(HANDLE input, const Timeline& t, bool prefilled, Times* times) {
   const int64_t sampleBytes = SampleFrameBytes(t);
-  const int32_t chunk = static_cast<int32_t>(kAudioChunkBytes / sampleBytes);
+  const int32_t chunk = SampleFramesPerChunk(static_cast<int32_t>(sampleBytes));
   std::vector<uint8_t> buffer(static_cast<size_t>((prefilled ? t.samples : chunk) * sampleBytes));
   if (prefilled) RenderSamples(t, 0, t.samples, buffer.data());
   for (int32_t position = 0; position < t.samples; position += chunk) {
@@ -146,8 +147,8 @@ int main(int argc, char** argv) {
     t.samples = std::atoi(argv[6]);
   }
   // The derived sizes the stand-in host's command line fills in (only the 32-bit one reads them).
-  t.frameBytes = 3 * t.width * t.height;
-  t.sampleBytes = 2 * t.channels;
+  t.frameBytes = PackedFrameBytes32(t);
+  t.sampleBytes = PackedSampleBytes32(t);
 
   Reader reader;
   if (!StartReader(argv[1], argv[2], checksum, &reader)) {

@@ -7,8 +7,8 @@ bool RunCheck(const std::wstring& folder, const std::wstring& saveName,
   state->numbers = numbers;
   state->flagBits = ThisGeneration().flagBits(numbers);
   state->savePath = folder + (folder.empty() || folder.back() != L'\\' ? L"\\" : L"") + saveName;
-  Say(std::string(PLUGIN_NAME "-check: what " PLUGIN_NAME ".dll does when you export into this "
-                  "folder; nothing is started, created or written"));
+  Say(CheckName() + ": what " + ThisGeneration().pluginFile +
+      " does when you export into this folder; nothing is started, created or written");
   if (!ReportFolder(state)) return false;
   ReportSlots(state);
   ReportJobs(state);

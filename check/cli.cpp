@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "check/console.h"
-#include "hostsim/parse.h"
-#include "hostsim/text.h"
+#include "common/parse.h"
+#include "common/text.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ constexpr OptionRule kRules[] = {
 
 // The words are the user's, so the message is UTF-8.
 bool UsageError(const std::string& text) {
-  SayUtf8(PLUGIN_NAME "-check: " + text + " (see --help)", Channel::Err);
+  SayUtf8(CheckName() + ": " + text + " (see --help)", Channel::Err);
   return false;
 }
 

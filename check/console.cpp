@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "hostsim/text.h"
+#include "common/text.h"
 
 namespace {
 

@@ -2,15 +2,10 @@
 
 #include <windows.h>
 
-std::wstring FullPath(const std::wstring& path) {
-  const std::wstring given = path.empty() ? L"." : path;
-  const DWORD length = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
-  if (length == 0) return given;
-  std::wstring full(length, L'\0');
-  const DWORD written = GetFullPathNameW(given.c_str(), length, full.data(), nullptr);
-  if (written == 0 || written >= length) return given;
-  full.resize(written);
-  return full;
+#include "common/paths.h"
+
+std::wstring FullFolderPath(const std::wstring& path) {
+  return FullPath(path.empty() ? L"." : path);
 }
 
 std::wstring WithBackslash(std::wstring folder) {

@@ -4,7 +4,7 @@
 #include <string>
 
 // The full path of a folder given as it was typed; the current folder for an empty one.
-std::wstring FullPath(const std::wstring& path);
+std::wstring FullFolderPath(const std::wstring& path);
 
 std::wstring WithBackslash(std::wstring folder);
 

@@ -10,7 +10,7 @@
 #include "engine/command.h"
 #include "engine/jobs.h"
 #include "engine/pumps.h"
-#include "hostsim/timeline.h"
+#include "timeline/timeline.h"
 
 // The request's numbers are those of a stand-in host's timeline, whose pattern and tone --try
 // streams. A usual project: full HD at 29.97 frames a second with 48 kHz stereo, audio and video
@@ -31,13 +31,15 @@ inline Timeline UsualProject() {
 }
 
 struct GenerationView {
+  const char* pluginName;  // "Redavuva"
+  const char* pluginFile;
   const char* logName;
   // The chosen save path's bytes as the plug-in reads them, in buffer; false when the plug-in finds
   // no usable path there and exports nothing.
   bool (*savePath)(const std::wstring& path, char (&buffer)[kTextCapacity]);
   uint32_t (*flagBits)(const Timeline& numbers);
-  void (*compose)(int k, const JobSettings& settings, const char* baseName,
-                  const Timeline& numbers, CommandLine* command);
+  void (*compose)(int k, const JobSettings& settings, const char* baseName, const Timeline& numbers,
+                  CommandLine* command);
   bool (*streamUsable)(int k, const Timeline& numbers);
   // --try: the timeline as this generation's host serves it (the 32-bit one states its frame and
   // sample sizes), the plug-in's video stream parameters (false: no frame can be sent), its sample
@@ -50,17 +52,24 @@ struct GenerationView {
 
 const GenerationView& ThisGeneration();
 
+// The program's own name, which its messages begin with: "Redavuva-check".
+inline std::string CheckName() { return std::string(ThisGeneration().pluginName) + "-check"; }
+
 // Host is the generation's request maker: Make(numbers) gives the request a usual host passes,
 // SavePath(path, buffer) hands the path over as that host does and reads it as the plug-in does,
 // Served(numbers) gives the timeline that host serves.
 template <class G, class Host>
 constexpr GenerationView ViewOf() {
   return {
+      G::kPluginName,
+      G::kPluginFile,
       G::kLogName,
       Host::SavePath,
       [](const Timeline& n) { return G::FlagBits(Host::Make(n)); },
       [](int k, const JobSettings& settings, const char* baseName, const Timeline& n,
-         CommandLine* command) { ComposeCommand<G>(k, settings, baseName, Host::Make(n), command); },
+         CommandLine* command) {
+        ComposeCommand<G>(k, settings, baseName, Host::Make(n), command);
+      },
       [](int k, const Timeline& n) {
         return KindOfJob(k) == JobKind::Audio ? AudioStreamUsable<G>(Host::Make(n))
                                               : VideoStreamUsable<G>(Host::Make(n));

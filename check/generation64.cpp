@@ -4,24 +4,12 @@
 
 #include "check/generation.h"
 #include "host64/generation.h"
+#include "timeline/numbers64.h"
 
 namespace {
 
 struct Host64Request {
-  static OutputRequest64 Make(const Timeline& n) {
-    OutputRequest64 r;
-    std::memset(&r, 0, sizeof r);
-    r.flags = n.flags;
-    r.width = n.width;
-    r.height = n.height;
-    r.frameRateNum = n.rateNum;
-    r.frameRateDen = n.rateDen;
-    r.frameCount = n.frames;
-    r.audioRate = n.audioRate;
-    r.audioChannels = n.channels;
-    r.sampleCount = n.samples;
-    return r;
-  }
+  static OutputRequest64 Make(const Timeline& n) { return Request64For(n); }
 
   static bool SavePath(const std::wstring& path, char (&buffer)[kTextCapacity]) {
     OutputRequest64 r = Make(UsualProject());

@@ -8,13 +8,13 @@
 #include "check/console.h"
 #include "check/folders.h"
 #include "check/presets.h"
+#include "common/text.h"
 #include "engine/settings.h"
-#include "hostsim/text.h"
 
 namespace {
 
 int Refuse(const std::wstring& text) {
-  SayWide(L"" PLUGIN_NAME "-check init: " + text, Channel::Err);
+  SayWide(WideFromAnsi(CheckName() + " init: ") + text, Channel::Err);
   return kUsageExit;
 }
 
@@ -40,7 +40,7 @@ bool WriteNewFile(const std::wstring& path, const std::string& bytes, bool repla
 }  // namespace
 
 int RunList() {
-  Say(PLUGIN_NAME "-check init FOLDER --preset NAME --ffmpeg DIR writes one of these:");
+  Say(CheckName() + " init FOLDER --preset NAME --ffmpeg DIR writes one of these:");
   size_t width = 0;
   for (int i = 0; i < kShippedPresetCount; ++i) {
     width = std::max(width, PresetName(kShippedPresets[i]).size());
@@ -59,9 +59,9 @@ int RunInit(const CheckOptions& options) {
   if (preset == nullptr) {
     return Refuse(L"no preset is named \"" + options.preset + L"\" (init --list shows them)");
   }
-  const std::wstring folder = WithBackslash(FullPath(options.folder));
+  const std::wstring folder = WithBackslash(FullFolderPath(options.folder));
   if (!IsFolder(folder)) return Refuse(L"the folder " + folder + L" does not exist");
-  const std::wstring dirWide = WithBackslash(FullPath(options.ffmpegDir));
+  const std::wstring dirWide = WithBackslash(FullFolderPath(options.ffmpegDir));
   std::string dir;
   if (!AnsiFromWide(dirWide, &dir)) {
     return Refuse(L"the ffmpeg folder " + dirWide + L" has characters that the ANSI code page " +

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <string_view>
 
+#include "host32/names.h"
+#include "host64/names.h"
+
 namespace {
 
 // Both plug-ins read the same settings files, named after the first one.
-constexpr const char* kPluginNames[] = {BOTH_PLUGIN_NAMES};
+constexpr const char* kPluginNames[] = {Host32Names::kPluginName, Host64Names::kPluginName};
 
 // Extensions a settings file ends up with when saved or renamed by mistake.
 constexpr const char* kSettingsLikeExtensions[] = {"", ".txt", ".text", ".ini", ".cfg", ".conf"};

@@ -9,14 +9,15 @@
 #include "check/folders.h"
 #include "check/init.h"
 #include "check/trial.h"
-#include "hostsim/text.h"
+#include "common/text.h"
 
 namespace {
 
 int RunCheckCommand(const CheckOptions& options) {
-  const std::wstring folder = FullPath(options.folder);
+  const std::wstring folder = FullFolderPath(options.folder);
   if (!IsFolder(folder)) {
-    SayWide(L"" PLUGIN_NAME "-check: the folder " + folder + L" does not exist", Channel::Err);
+    SayWide(WideFromAnsi(CheckName()) + L": the folder " + folder + L" does not exist",
+            Channel::Err);
     return kUsageExit;
   }
   CheckState state;

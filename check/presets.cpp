@@ -4,37 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "check/file_lines.h"
 #include "engine/limits.h"
 #include "engine/settings.h"
 
 namespace {
 
 constexpr std::string_view kPresetExtension = ".txt";
-
-struct Line {
-  std::string text;  // without its end
-  std::string end;   // CR LF, LF, CR or nothing
-};
-
-// Lines end as the plug-in's reader ends them: CR LF, LF or a lone CR.
-std::vector<Line> SplitLines(std::string_view bytes) {
-  std::vector<Line> lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    const size_t stop = bytes.find_first_of("\r\n", start);
-    if (stop == std::string_view::npos) {
-      lines.push_back({std::string(bytes.substr(start)), ""});
-      break;
-    }
-    const size_t endBytes = bytes[stop] == '\r' && stop + 1 < bytes.size() && bytes[stop + 1] == '\n'
-                                ? 2
-                                : 1;
-    lines.push_back({std::string(bytes.substr(start, stop - start)),
-                     std::string(bytes.substr(stop, endBytes))});
-    start = stop + endBytes;
-  }
-  return lines;
-}
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -70,7 +46,7 @@ std::string PresetName(const ShippedPreset& preset) {
 
 std::string PresetDescription(const ShippedPreset& preset) {
   std::string text;
-  for (const Line& line : SplitLines(BytesOf(preset))) {
+  for (const FileLine& line : SplitFileLines(BytesOf(preset))) {
     if (!IsCommentLine(line.text.c_str())) break;
     std::string note = line.text.substr(1);
     note.erase(0, note.find_first_not_of(' '));
@@ -96,10 +72,10 @@ const ShippedPreset* FindPreset(const std::string& name) {
 
 bool AdaptPreset(const ShippedPreset& preset, const std::string& dir, std::string* bytes,
                  std::string* problem) {
-  std::vector<Line> lines = SplitLines(BytesOf(preset));
+  std::vector<FileLine> lines = SplitFileLines(BytesOf(preset));
   std::string example;  // the preset's own encoderDir, which its post-command repeats
   int valueLine = 0;
-  for (Line& line : lines) {
+  for (FileLine& line : lines) {
     if (IsCommentLine(line.text.c_str())) continue;
     if (valueLine == kEncoderDirSlot) {
       example = line.text;
@@ -116,6 +92,6 @@ bool AdaptPreset(const ShippedPreset& preset, const std::string& dir, std::strin
     ++valueLine;
   }
   bytes->clear();
-  for (const Line& line : lines) *bytes += line.text + line.end;
+  for (const FileLine& line : lines) *bytes += line.text + line.end;
   return true;
 }

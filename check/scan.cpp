@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "check/file_lines.h"
 #include "engine/settings.h"
 
 namespace {
@@ -19,19 +20,12 @@ std::string ReadWholeFile(HANDLE file) {
   return bytes;
 }
 
-// Where each line of the file starts; CR LF, LF and a lone CR each end a line, as for the reader.
-std::vector<size_t> LineStarts(const std::string& bytes) {
-  std::vector<size_t> starts = {0};
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    if (bytes[i] == '\r' || bytes[i] == '\n') starts.push_back(i + 1);
-  }
-  return starts;
-}
-
-int LineBytes(const std::string& bytes, size_t start) {
-  const size_t end = bytes.find_first_of("\r\n", start);
-  return static_cast<int>((end == std::string::npos ? bytes.size() : end) - start);
+// The file line that a read starting at this offset starts in.
+size_t LineAt(const std::vector<FileLine>& lines, size_t at) {
+  const auto after =
+      std::upper_bound(lines.begin(), lines.end(), at,
+                       [](size_t offset, const FileLine& line) { return offset < line.start; });
+  return static_cast<size_t>(after - lines.begin()) - 1;
 }
 
 }  // namespace
@@ -53,20 +47,20 @@ SettingsScan ScanSettingsFile() {
   const std::string bytes = ReadWholeFile(file);
   scan.byteOrderMark = bytes.compare(0, 3, kByteOrderMark) == 0;
   scan.firstLineComment = scan.byteOrderMark && IsCommentLine(bytes.c_str() + 3);
-  const std::vector<size_t> starts = LineStarts(bytes);
+  const std::vector<FileLine> lines = SplitFileLines(bytes);
   char line[kTextCapacity];
   int lastValueLine = 0;  // of the read before this one; 0 for a comment
   for (;;) {
     const size_t at = SetFilePointer(file, 0, nullptr, FILE_CURRENT);
     if (ReadSettingsLine(file, line, kTextCapacity) == 0) break;
-    const size_t index = std::upper_bound(starts.begin(), starts.end(), at) - starts.begin() - 1;
+    const size_t index = LineAt(lines, at);
     const bool comment = IsCommentLine(line);
-    const bool rest = at != starts[index];
+    const bool rest = at != lines[index].start;
     if (!comment) scan.values.push_back({static_cast<int>(index) + 1, rest});
     const int valueLine = comment ? 0 : static_cast<int>(scan.values.size());
     if (rest) {
-      scan.cuts.push_back({static_cast<int>(index) + 1, LineBytes(bytes, starts[index]),
-                           static_cast<int>(at - starts[index]), lastValueLine, valueLine});
+      scan.cuts.push_back({static_cast<int>(index) + 1, static_cast<int>(lines[index].text.size()),
+                           static_cast<int>(at - lines[index].start), lastValueLine, valueLine});
     }
     lastValueLine = valueLine;
   }

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "check/console.h"
+#include "check/generation.h"
+
 namespace {
 
 // Tries this many names before giving up: each run takes the first one that is free.
@@ -41,7 +44,7 @@ bool MakeScratchFolder(std::wstring* folder) {
   wchar_t temp[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
   if (length == 0 || length > MAX_PATH) return false;
-  const std::wstring base = std::wstring(temp, length) + L"" PLUGIN_NAME L"-check-try-" +
+  const std::wstring base = std::wstring(temp, length) + WideFromAnsi(CheckName()) + L"-try-" +
                             std::to_wstring(GetCurrentProcessId()) + L"-";
   for (int attempt = 1; attempt <= kScratchAttempts; ++attempt) {
     const std::wstring candidate = base + std::to_wstring(attempt);

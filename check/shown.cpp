@@ -21,9 +21,12 @@ std::string SlotMeaning(int slot) {
   if (slot == kEncoderDirSlot) return "encoderDir";
   if (slot == kSubfolderFlagSlot) return "subfolderFlag";
   if (slot == kPostCommandSlot) return "postCommand";
-  const int k = (slot - kFirstJobSlot) / 3;
-  static const char* const kPieces[] = {"options", "namePrefix", "nameSuffix"};
-  return JobName(k) + " " + kPieces[(slot - kFirstJobSlot) % 3];
+  for (int k = 0; k < kJobCount; ++k) {
+    if (slot == OptionsSlot(k)) return JobName(k) + " options";
+    if (slot == NamePrefixSlot(k)) return JobName(k) + " namePrefix";
+    if (slot == NameSuffixSlot(k)) return JobName(k) + " nameSuffix";
+  }
+  return "slot " + std::to_string(slot);
 }
 
 std::string ValueLineName(int valueLine) {

@@ -13,7 +13,8 @@
 #include "check/shown.h"
 #include "check/value_rules.h"
 #include "engine/encoder.h"
-#include "hostsim/generation.h"
+#include "engine/pumps.h"
+#include "timeline/stream.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void Stream(int k, const Timeline& n, HANDLE input, HANDLE process, JobOutcome* 
   };
   if (KindOfJob(k) == JobKind::Audio) {
     const int32_t sampleBytes = view.sampleBytes(n);
-    const int32_t chunk = kAudioChunkBytes / sampleBytes;
+    const int32_t chunk = SampleFramesPerChunk(sampleBytes);
     outcome->offered = int64_t{n.samples} * sampleBytes;
     std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[kAudioChunkBytes]);
     if (block == nullptr) return;

@@ -4,14 +4,16 @@
 #include "check/console.h"
 
 void PrintUsage() {
+  const std::string program = "  " + CheckName() + ".exe ";
+  Say(CheckName() + ": what " + ThisGeneration().pluginFile +
+      " does with the settings file in a folder.");
+  Say("");
+  Say("Usage:");
+  Say(program + "[FOLDER] [request options]");
+  Say(program + "--try [FOLDER] [--seconds S] [--post] [--keep] [request options]");
+  Say(program + "init FOLDER --preset NAME --ffmpeg DIR [--force]");
+  Say(program + "init --list");
   static const char* const kLines[] = {
-      PLUGIN_NAME "-check: what " PLUGIN_NAME ".dll does with the settings file in a folder.",
-      "",
-      "Usage:",
-      "  " PLUGIN_NAME "-check.exe [FOLDER] [request options]",
-      "  " PLUGIN_NAME "-check.exe --try [FOLDER] [--seconds S] [--post] [--keep] [request options]",
-      "  " PLUGIN_NAME "-check.exe init FOLDER --preset NAME --ffmpeg DIR [--force]",
-      "  " PLUGIN_NAME "-check.exe init --list",
       "",
       "FOLDER is the folder you export into (the current folder when left out; a folder",
       "named init is written .\\init).",

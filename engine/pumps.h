@@ -22,6 +22,11 @@ constexpr bool AudioSampleBytesUsable(int32_t sampleBytes) {
   return sampleBytes >= 1 && sampleBytes <= kAudioChunkBytes;
 }
 
+// The sample frames of a whole chunk, for a usable sample frame size.
+constexpr int32_t SampleFramesPerChunk(int32_t sampleBytes) {
+  return kAudioChunkBytes / sampleBytes;
+}
+
 // The tests each pump makes before its first block: false when it would give up there, which fails
 // the job before anything is fetched. An empty stream sends nothing and is always usable.
 template <class G>
@@ -41,7 +46,7 @@ bool PumpAudio(const typename G::Request& request, const EncoderProcess& encoder
   if (total <= 0) return true;
   const int32_t sampleBytes = G::SampleBytes(request);
   if (!AudioSampleBytesUsable(sampleBytes)) return false;
-  const int32_t chunk = kAudioChunkBytes / sampleBytes;
+  const int32_t chunk = SampleFramesPerChunk(sampleBytes);
   int32_t delivered = 0;  // the host's count; never read
   for (int32_t position = 0; position < total;) {
     if (!EncoderRunning(encoder)) return false;

@@ -18,8 +18,13 @@ struct JobSettings {
   char slot[kSlotCount][kTextCapacity];
 };
 
-// Only the line's very first byte makes it a comment, which takes no slot.
-inline bool IsCommentLine(const char* line) { return line[0] == ':' || line[0] == '#'; }
+// Only the line's very first byte makes it a comment, which takes no slot: one of these two.
+inline constexpr char kCommentMarkColon = ':';
+inline constexpr char kCommentMarkHash = '#';
+
+inline bool IsCommentLine(const char* line) {
+  return line[0] == kCommentMarkColon || line[0] == kCommentMarkHash;
+}
 
 // Reads one line of at most capacity - 1 bytes into buffer, NUL-terminated, and leaves the file
 // just behind the line's terminator. Gives the bytes the line took, terminator included; 0 at the

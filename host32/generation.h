@@ -1,7 +1,7 @@
 // Everything the engine does differently for the 32-bit host, in one place: 8-bit save path,
 // whole-word flags test, the request's own frame and sample sizes, cdecl fetches, the row flip,
-// no preparation call, 16-bit integer audio and BGR video templates; its file names in
-// host32/names.h.
+// no preparation call; its file names in host32/names.h, its raw formats, which name the formats
+// in its command templates, in host32/raw_format.h.
 #pragma once
 
 #include <cstdint>
@@ -9,19 +9,16 @@
 #include "engine/limits.h"
 #include "engine/naming.h"
 #include "engine/pumps.h"
+#include "engine/templates.h"
 #include "host32/flip_rows.h"
 #include "host32/names.h"
+#include "host32/raw_format.h"
 #include "host32/request.h"
 
-struct Host32 : Host32Names {
+struct Host32 : Host32Names, Host32RawFormat, CommandTemplates<Host32RawFormat> {
   using Request = OutputRequest32;
 
   static constexpr int kBits = 32;  // the host's and the plug-in's address width
-  static constexpr const char* kAudioTemplate =
-      "\"%sffmpeg.exe\" -y -f s16le -acodec pcm_s16le -ac %d -ar %d -i \"-\"%s \"%s%s%s\"";
-  static constexpr const char* kVideoTemplate =
-      "\"%sffmpeg.exe\" -y -f rawvideo -vcodec rawvideo -pix_fmt bgr24 -s %dx%d -r %d/%d "
-      "-i \"-\"%s \"%s%s%s\"";
 
   // The host's 8-bit path as it stands, or null when it would not fit the path buffer.
   static const char* SavePath(const Request& r, char (&)[kTextCapacity]) {

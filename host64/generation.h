@@ -1,7 +1,8 @@
 // Everything the engine does differently for the 64-bit host, in one place: UTF-16 save path
 // converted to the ANSI code page, lowest-byte flags test, derived frame and sample sizes, fetches
-// with format codes, no frame transform, the preparation call, float audio and 16-bit RGBA video
-// templates; its file names in host64/names.h.
+// with format codes, no frame transform, the preparation call; its file names in host64/names.h,
+// its raw formats, which name the formats in its command templates and give the sizes and the
+// format codes, in host64/raw_format.h.
 #pragma once
 
 #include <windows.h>
@@ -10,21 +11,16 @@
 
 #include "engine/limits.h"
 #include "engine/pumps.h"
+#include "engine/templates.h"
 #include "host64/names.h"
+#include "host64/raw_format.h"
 #include "host64/request.h"
 
-struct Host64 : Host64Names {
+struct Host64 : Host64Names, Host64RawFormat, CommandTemplates<Host64RawFormat> {
   using Request = OutputRequest64;
 
   static constexpr int kBits = 64;  // the host's and the plug-in's address width
-  static constexpr const char* kAudioTemplate =
-      "\"%sffmpeg.exe\" -y -f f32le -acodec pcm_f32le -ac %d -ar %d -i \"-\"%s \"%s%s%s\"";
-  static constexpr const char* kVideoTemplate =
-      "\"%sffmpeg.exe\" -y -f rawvideo -vcodec rawvideo -pix_fmt rgba64le -s %dx%d -r %d/%d "
-      "-i \"-\"%s \"%s%s%s\"";
 
-  static constexpr uint32_t kVideoFormatPA64 = 0x34364150;  // "PA64" in memory order
-  static constexpr int32_t kAudioFormatFloat = 3;           // WAVE_FORMAT_IEEE_FLOAT
   static constexpr int32_t kPrepareFirst = 5;
   static constexpr int32_t kPrepareSecond = 10;
 
@@ -48,16 +44,16 @@ struct Host64 : Host64Names {
 
   // Zero (unusable) when the channel count gives no sensible sample frame.
   static int32_t SampleBytes(const Request& r) {
-    const int64_t bytes = static_cast<int64_t>(r.audioChannels) * 4;
+    const int64_t bytes = static_cast<int64_t>(r.audioChannels) * kChannelSampleBytes;
     return bytes >= 1 && bytes <= kAudioChunkBytes ? static_cast<int32_t>(bytes) : 0;
   }
 
-  // A frame is width x 8 x height bytes. Both factors must be positive and the product a 32-bit
-  // value; the bound is checked by division, so nothing here can overflow.
+  // A frame is width x kPixelBytes x height bytes. Both factors must be positive and the product a
+  // 32-bit value; the bound is checked by division, so nothing here can overflow.
   static bool TakeVideoStream(const Request& r, VideoStream* stream) {
     if (r.width < 1 || r.height < 1) return false;
-    if (r.width > INT32_MAX / 8 / r.height) return false;
-    stream->frameBytes = r.width * 8 * r.height;
+    if (r.width > INT32_MAX / kPixelBytes / r.height) return false;
+    stream->frameBytes = r.width * kPixelBytes * r.height;
     stream->rowStride = 0;
     return true;
   }

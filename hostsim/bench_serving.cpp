@@ -1,8 +1,9 @@
 #include "hostsim/bench_serving.h"
 
-#include "hostsim/clock.h"
+#include "common/clock.h"
 #include "hostsim/generation.h"
 #include "hostsim/session.h"
+#include "timeline/stream.h"
 
 namespace {
 

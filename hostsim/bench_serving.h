@@ -8,21 +8,8 @@
 
 #include <cstdint>
 
+#include "hostsim/session.h"
 #include "hostsim/trace.h"
-
-// Sums over the export, in performance-counter ticks.
-struct BenchTimes {
-  int64_t fetches = 0;
-  int64_t fetchTicks = 0;  // inside the fetches: making the blocks
-  int64_t afters = 0;
-  int64_t afterTicks = 0;  // from a fetch's return to the next cancel query: the plug-in's frame
-                           // transform and its pipe write
-  int64_t betweens = 0;
-  int64_t betweenTicks = 0;  // from a cancel query to the next fetch of the same stream: the
-                             // plug-in's encoder poll and its progress call
-  int64_t fetchEnd = 0;      // 0: no fetch since the last cancel query
-  int64_t lastQuery = 0;
-};
 
 int32_t __cdecl BenchIsAborted();
 void __cdecl BenchShowProgress(int32_t now, int32_t total);

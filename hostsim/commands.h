@@ -1,7 +1,7 @@
 // The subcommands; each gives the process's exit code.
 #pragma once
 
-#include "hostsim/cli.h"
+#include "hostsim/cli/command_line.h"
 
 int RunExportCommand(const CliOptions& options);
 int RunExpectedCommand(const CliOptions& options);

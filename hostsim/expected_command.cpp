@@ -5,9 +5,10 @@
 #include <new>
 #include <string>
 
+#include "common/text.h"
 #include "hostsim/commands.h"
 #include "hostsim/generation.h"
-#include "hostsim/text.h"
+#include "timeline/stream.h"
 
 namespace {
 

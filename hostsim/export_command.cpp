@@ -8,28 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/clock.h"
+#include "common/clock.h"
+#include "common/paths.h"
+#include "common/text.h"
+#include "hostsim/bench_serving.h"
 #include "hostsim/commands.h"
 #include "hostsim/generation.h"
 #include "hostsim/handles.h"
 #include "hostsim/planned_jobs.h"
 #include "hostsim/plugin_table.h"
 #include "hostsim/session.h"
-#include "hostsim/text.h"
 
 namespace {
-
-// The plug-in changes the current directory, so a relative trace path is made full beforehand.
-std::wstring FullPath(const std::wstring& path) {
-  if (path.empty()) return path;
-  const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (length == 0) return path;
-  std::wstring full(length, L'\0');
-  const DWORD written = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
-  if (written == 0 || written >= length) return path;
-  full.resize(written);
-  return full;
-}
 
 // Fails early, before the plug-in runs, when the trace could not be written afterwards.
 bool TraceFileWritable(const std::wstring& path) {
@@ -52,6 +42,7 @@ std::string CurrentDirectoryUtf8() {
 }  // namespace
 
 int RunExportCommand(const CliOptions& options) {
+  // The plug-in changes the current directory, so a relative trace path is made full beforehand.
   const std::wstring tracePath = FullPath(options.trace);
   if (!TraceFileWritable(tracePath)) {
     std::fprintf(stderr, "hostsim%d: cannot write the trace file %s\n", HostBits(),
@@ -65,7 +56,7 @@ int RunExportCommand(const CliOptions& options) {
     return kUsageExit;
   }
   SavePath path;
-  if (!MakeSavePath(options, &path)) return kUsageExit;
+  if (!MakeSavePath(options.save, &path)) return kUsageExit;
 
   HostSession& s = Session();
   s.timeline = options.timeline;

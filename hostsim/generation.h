@@ -1,19 +1,17 @@
-// What differs between the two host generations. Each build links one pair of files:
-// requestNN.cpp (save path, request, call forms, plug-in table) and streamNN.cpp (byte layouts).
+// What differs between the two host generations on the host's side: the save path, the request,
+// the call forms and the plug-in table. Each build links one of request32.cpp and request64.cpp;
+// the byte layouts of what the host serves are the timeline's (timeline/stream.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "hostsim/cli.h"
-#include "hostsim/timeline.h"
+#include "hostsim/table_view.h"
+#include "timeline/timeline.h"
 
 int HostBits();
-
-// ---- requestNN.cpp
 
 // False when the plug-in may change served buffers by design, so they are not checked.
 bool ChecksServedBuffers();
@@ -24,26 +22,18 @@ struct SavePath {
   size_t bytes = 0;
 };
 
-// False after a message on stderr when the options give no path this generation can pass.
-bool MakeSavePath(const CliOptions& options, SavePath* path);
-
-using AnyFunction = void (*)();
-
-// What one call of GetOutputPluginTable returned, with the strings read as UTF-8 (64-bit) or as
-// the plug-in's own bytes (32-bit).
-struct TableView {
-  const void* address = nullptr;
-  int wordBytes = 0;
-  std::vector<uint64_t> words;
-  AnyFunction entry = nullptr;
-  int entryWord = 0;
-  bool hasName = false;
-  bool hasFilter = false;
-  bool hasInfo = false;
-  std::string name;
-  std::vector<std::string> filters;  // the list's strings in order, up to its empty string
-  std::string info;
+// The save path as the command line gives it: as text, or as its exact bytes.
+struct SaveChoice {
+  bool textGiven = false;
+  std::wstring text;
+  bool bytesGiven = false;
+  std::string bytes;
 };
+
+// The text in this generation's form (ANSI or UTF-16), or the bytes as they are, with the
+// terminating NUL. False after a message on stderr when the bytes are no path this generation can
+// pass.
+bool MakeSavePath(const SaveChoice& choice, SavePath* path);
 
 // Calls the plug-in's GetOutputPluginTable once. False when it returns null.
 bool ReadPluginTable(AnyFunction getTable, TableView* view);
@@ -60,19 +50,3 @@ RequestBytes BuildRequest(const Timeline& timeline, const SavePath& path);
 void UseBenchOperations();
 
 int32_t CallOutputEntry(const TableView& table);
-
-// ---- streamNN.cpp
-
-// A frame as the host serves it; 0 bytes when the request gives no frame size.
-int64_t ServedFrameBytes(const Timeline& t);
-void RenderServedFrame(const Timeline& t, int32_t f, uint8_t* out);
-
-// A frame as the encoder must receive it after the plug-in's transform; 0 bytes when the plug-in
-// sends no video for these numbers.
-int64_t EncodedFrameBytes(const Timeline& t);
-void RenderEncodedFrame(const Timeline& t, int32_t f, uint8_t* out);
-
-// Audio is served and sent alike, one sample frame after another.
-int64_t SampleFrameBytes(const Timeline& t);
-bool AudioSent(const Timeline& t);
-void RenderSamples(const Timeline& t, int64_t first, int32_t count, uint8_t* out);

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "hostsim/cli.h"
+#include "common/text.h"
+#include "hostsim/cli/command_line.h"
 #include "hostsim/commands.h"
-#include "hostsim/text.h"
 
 int main() {
   // Traces and expected streams are byte-exact: no CR added to line ends.

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "hostsim/text.h"
+#include "common/text.h"
 
 bool LoadPluginTable(const std::wstring& dll, LoadedTable* loaded) {
   const std::string name = ToUtf8(dll);

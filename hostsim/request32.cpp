@@ -4,12 +4,13 @@
 
 #include <cstring>
 
-#include "host32/request.h"
+#include "common/text.h"
+#include "host32/generation.h"
 #include "host32/table.h"
 #include "hostsim/bench_serving.h"
 #include "hostsim/generation.h"
 #include "hostsim/session.h"
-#include "hostsim/text.h"
+#include "timeline/numbers32.h"
 
 namespace {
 
@@ -33,18 +34,15 @@ void* __cdecl GetAudioForBench(int32_t first, int32_t count, int32_t* delivered)
   return BenchServeAudio(first, count, delivered);
 }
 
-// The filter list is NUL-separated and ends with an empty string; a broken one stops here.
-constexpr size_t kMostFilterStrings = 64;
-
 }  // namespace
 
-int HostBits() { return 32; }
+int HostBits() { return Host32::kBits; }
 
 // The plug-in flips each frame in place, so served frames change by design.
 bool ChecksServedBuffers() { return false; }
 
-bool MakeSavePath(const CliOptions& options, SavePath* path) {
-  const std::string bytes = options.saveHexGiven ? options.saveHex : ToAnsi(options.save);
+bool MakeSavePath(const SaveChoice& choice, SavePath* path) {
+  const std::string bytes = choice.bytesGiven ? choice.bytes : ToAnsi(choice.text);
   path->bytes = bytes.size() + 1;
   path->data.reset(new char[path->bytes]);
   std::memcpy(path->data.get(), bytes.data(), bytes.size());
@@ -55,39 +53,12 @@ bool MakeSavePath(const CliOptions& options, SavePath* path) {
 bool ReadPluginTable(AnyFunction getTable, TableView* view) {
   const OutputPluginTable32* table = reinterpret_cast<GetOutputPluginTable32Op>(getTable)();
   if (table == nullptr) return false;
-  view->address = table;
-  view->wordBytes = 4;
-  const uint32_t* words = reinterpret_cast<const uint32_t*>(table);
-  view->words.assign(words, words + sizeof *table / 4);
-  view->entry = reinterpret_cast<AnyFunction>(table->outputEntry);
-  view->entryWord = offsetof(OutputPluginTable32, outputEntry) / 4;
-  view->hasName = table->pluginName != nullptr;
-  view->hasFilter = table->fileFilter != nullptr;
-  view->hasInfo = table->pluginInfo != nullptr;
-  if (view->hasName) view->name = table->pluginName;
-  if (view->hasInfo) view->info = table->pluginInfo;
-  view->filters.clear();
-  for (const char* s = table->fileFilter; s != nullptr && *s != '\0' &&
-                                          view->filters.size() < kMostFilterStrings;
-       s += std::strlen(s) + 1) {
-    view->filters.emplace_back(s);
-  }
+  ViewTable<uint32_t>(table, view);
   return true;
 }
 
 RequestBytes BuildRequest(const Timeline& t, const SavePath& path) {
-  std::memset(&request, 0, sizeof request);
-  request.flags = t.flags;
-  request.width = t.width;
-  request.height = t.height;
-  request.frameRateNum = t.rateNum;
-  request.frameRateDen = t.rateDen;
-  request.frameCount = t.frames;
-  request.frameBytes = t.frameBytes;
-  request.audioRate = t.audioRate;
-  request.audioChannels = t.channels;
-  request.sampleCount = t.samples;
-  request.sampleBytes = t.sampleBytes;
+  request = Request32For(t);
   request.savePath = path.data.get();
   request.getVideo = GetVideo;
   request.getAudio = GetAudio;

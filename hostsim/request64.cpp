@@ -4,14 +4,14 @@
 
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 
-#include "host64/request.h"
+#include "common/text.h"
+#include "host64/generation.h"
 #include "host64/table.h"
 #include "hostsim/bench_serving.h"
 #include "hostsim/generation.h"
 #include "hostsim/session.h"
-#include "hostsim/text.h"
+#include "timeline/numbers64.h"
 
 namespace {
 
@@ -19,8 +19,6 @@ OutputRequest64 request;
 
 // What the host's preparation call answers; the plug-in does not look at it.
 constexpr int32_t kPrepareAnswer = 1;
-// The filter list is NUL-separated and ends with an empty string; a broken one stops here.
-constexpr size_t kMostFilterStrings = 64;
 
 void* GetVideo(int32_t index, uint32_t formatCode) {
   const int64_t t = BeginHostCall();
@@ -50,17 +48,18 @@ int32_t PrepareForBench(int32_t, int32_t) { return kPrepareAnswer; }
 
 }  // namespace
 
-int HostBits() { return 64; }
+int HostBits() { return Host64::kBits; }
 
 bool ChecksServedBuffers() { return true; }
 
-bool MakeSavePath(const CliOptions& options, SavePath* path) {
-  std::string bytes = options.saveHex;
-  if (!options.saveHexGiven) {
-    bytes.assign(reinterpret_cast<const char*>(options.save.data()),
-                 options.save.size() * sizeof(wchar_t));
+bool MakeSavePath(const SaveChoice& choice, SavePath* path) {
+  std::string bytes = choice.bytes;
+  if (!choice.bytesGiven) {
+    bytes.assign(reinterpret_cast<const char*>(choice.text.data()),
+                 choice.text.size() * sizeof(wchar_t));
   } else if (bytes.size() % sizeof(wchar_t) != 0) {
-    std::fprintf(stderr, "hostsim64: --save-hex needs 4 hex digits per UTF-16 code unit\n");
+    std::fprintf(stderr, "hostsim%d: --save-hex needs 4 hex digits per UTF-16 code unit\n",
+                 Host64::kBits);
     return false;
   }
   path->bytes = bytes.size() + sizeof(wchar_t);
@@ -73,38 +72,12 @@ bool MakeSavePath(const CliOptions& options, SavePath* path) {
 bool ReadPluginTable(AnyFunction getTable, TableView* view) {
   const OutputPluginTable64* table = reinterpret_cast<GetOutputPluginTable64Op>(getTable)();
   if (table == nullptr) return false;
-  view->address = table;
-  view->wordBytes = 8;
-  const uint64_t* words = reinterpret_cast<const uint64_t*>(table);
-  view->words.assign(words, words + sizeof *table / 8);
-  view->entry = reinterpret_cast<AnyFunction>(table->outputEntry);
-  view->entryWord = offsetof(OutputPluginTable64, outputEntry) / 8;
-  view->hasName = table->pluginName != nullptr;
-  view->hasFilter = table->fileFilter != nullptr;
-  view->hasInfo = table->pluginInfo != nullptr;
-  if (view->hasName) view->name = ToUtf8(table->pluginName);
-  if (view->hasInfo) view->info = ToUtf8(table->pluginInfo);
-  view->filters.clear();
-  for (const wchar_t* s = table->fileFilter; s != nullptr && *s != L'\0' &&
-                                             view->filters.size() < kMostFilterStrings;
-       s += std::wcslen(s) + 1) {
-    view->filters.push_back(ToUtf8(s));
-  }
+  ViewTable<uint64_t>(table, view);
   return true;
 }
 
 RequestBytes BuildRequest(const Timeline& t, const SavePath& path) {
-  std::memset(&request, 0, sizeof request);
-  request.flags = t.flags;
-  request.width = t.width;
-  request.height = t.height;
-  request.frameRateNum = t.rateNum;
-  request.frameRateDen = t.rateDen;
-  request.frameCount = t.frames;
-  request.audioRate = t.audioRate;
-  request.audioChannels = t.channels;
-  request.sampleCount = t.samples;
-  request.unused36 = t.field36;
+  request = Request64For(t);
   request.savePath = reinterpret_cast<const wchar_t*>(path.data.get());
   request.getVideo = GetVideo;
   request.getAudio = GetAudio;

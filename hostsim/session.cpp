@@ -4,8 +4,9 @@
 #include <cstring>
 #include <new>
 
-#include "hostsim/clock.h"
+#include "common/clock.h"
 #include "hostsim/generation.h"
+#include "timeline/stream.h"
 
 namespace {
 

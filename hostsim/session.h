@@ -7,11 +7,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "hostsim/bench_serving.h"
-#include "hostsim/cli.h"
+#include "hostsim/behaviour.h"
 #include "hostsim/progress_bar.h"
-#include "hostsim/timeline.h"
 #include "hostsim/trace.h"
+#include "timeline/timeline.h"
 
 // One reused buffer per fetch kind and, where served buffers are checked, a copy of what it last
 // served.
@@ -22,6 +21,20 @@ struct ServedBuffer {
   size_t servedBytes = 0;
   bool served = false;
   bool checkPending = false;  // not yet compared at a later host call
+};
+
+// The benchmark's serving (bench_serving.h): sums over the export, in performance-counter ticks.
+struct BenchTimes {
+  int64_t fetches = 0;
+  int64_t fetchTicks = 0;  // inside the fetches: making the blocks
+  int64_t afters = 0;
+  int64_t afterTicks = 0;  // from a fetch's return to the next cancel query: the plug-in's frame
+                           // transform and its pipe write
+  int64_t betweens = 0;
+  int64_t betweenTicks = 0;  // from a cancel query to the next fetch of the same stream: the
+                             // plug-in's encoder poll and its progress call
+  int64_t fetchEnd = 0;      // 0: no fetch since the last cancel query
+  int64_t lastQuery = 0;
 };
 
 struct HostSession {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "hostsim/clock.h"
+#include "common/clock.h"
 #include "tests/doubles/fnv1a.h"
 
 namespace {

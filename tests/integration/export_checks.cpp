@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "common/clock.h"
 #include "generation_under_test.h"
-#include "hostsim/clock.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "hostsim/round_half_away.h"
+#include "timeline/round_half_away.h"
 
 #include <gtest/gtest.h>
 

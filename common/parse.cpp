@@ -1,4 +1,4 @@
-#include "hostsim/parse.h"
+#include "common/parse.h"
 
 namespace {
 

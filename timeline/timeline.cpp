@@ -1,7 +1,10 @@
-#include "hostsim/timeline.h"
+// The synthetic timeline's test card, tone and sweep, and the sizes a 32-bit request states for it.
+#include "timeline/timeline.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "host32/raw_format.h"
 
 namespace {
 
@@ -42,6 +45,16 @@ double Sweep(int64_t i, int64_t count, int32_t rate) {
 
 }  // namespace
 
+int32_t PackedFrameBytes32(const Timeline& t) {
+  return static_cast<int32_t>(static_cast<uint32_t>(Host32RawFormat::kPixelBytes) *
+                              static_cast<uint32_t>(t.width) * static_cast<uint32_t>(t.height));
+}
+
+int32_t PackedSampleBytes32(const Timeline& t) {
+  return static_cast<int32_t>(static_cast<uint32_t>(Host32RawFormat::kChannelSampleBytes) *
+                              static_cast<uint32_t>(t.channels));
+}
+
 Rgb16 TestcardColour(int32_t width, int32_t height, int32_t x, int32_t y, int32_t f) {
   if (y < height / 4) {
     const Rgb8 c = PatternColour(Pattern::Bars, width, x, y, f);
@@ -54,7 +67,7 @@ Rgb16 TestcardColour(int32_t width, int32_t height, int32_t x, int32_t y, int32_
   if (x < 2 * width / 3) return Grey((x + y) % 2 == 0 ? 0 : kWhite);
   const int32_t left = 2 * width / 3;
   return Grey(InMovingSquare(x, y, f, left, lowerTop, width - left, height - lowerTop) ? kWhite
-                                                                                        : 0);
+                                                                                       : 0);
 }
 
 double Tone(int64_t i, int32_t channel, int32_t rate) {

@@ -1,7 +1,9 @@
 // The --help text: every subcommand, option and trace record, for this generation.
 #include <cstdio>
 
-#include "hostsim/cli.h"
+#include "host32/names.h"
+#include "host64/names.h"
+#include "hostsim/cli/command_line.h"
 #include "hostsim/generation.h"
 
 void PrintUsage() {
@@ -22,8 +24,8 @@ void PrintUsage() {
       "expected  Writes the exact bytes an encoder must receive for the whole video stream\n"
       "          (top row first) and the whole audio stream of the timeline.\n"
       "table     Prints the plug-in table's words and strings.\n"
-      "          (The settings check is a program of its own, Redavuva-check.exe or\n"
-      "          Rerevuri2-check.exe.)\n"
+      "          (The settings check is a program of its own, %s-check.exe or\n"
+      "          %s-check.exe.)\n"
       "\n"
       "Timeline options (decimal or 0x hex, negative allowed; export and expected):\n"
       "  --flags N          request flags, bit 0 video, bit 1 audio (3)\n"
@@ -79,8 +81,8 @@ void PrintUsage() {
       "  bench-fetches N US          inside the fetches, making the blocks\n"
       "  bench-after-fetch N US      from a fetch's return to the next isAborted call\n"
       "  bench-between-blocks N US   from an isAborted call to the next fetch of the stream\n",
-      bits, bits, bits, bits, bits, bits, bits, bits == 64 ? " FORMAT(hex)" : "",
-      bits == 64 ? " FORMAT" : "",
+      bits, bits, bits, bits, bits, bits, Host32Names::kPluginName, Host64Names::kPluginName, bits,
+      bits == 64 ? " FORMAT(hex)" : "", bits == 64 ? " FORMAT" : "",
       bits == 64 ? "served frames and samples left as served"
                  : "always yes: the plug-in flips frames in place");
 }

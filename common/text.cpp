@@ -1,4 +1,4 @@
-#include "hostsim/text.h"
+#include "common/text.h"
 
 #include <windows.h>
 #include <shellapi.h>

@@ -5,14 +5,17 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/limits.h"
-#include "hostsim/generation.h"
-#include "hostsim/round_half_away.h"
+#include "engine/pumps.h"
+#include "host32/generation.h"
+#include "timeline/numbers32.h"
+#include "timeline/round_half_away.h"
+#include "timeline/stream.h"
 
 namespace {
 
 constexpr uint8_t kFill = 0xEE;
-constexpr int64_t kPixelBytes = 3;
+constexpr int64_t kPixelBytes = Host32::kPixelBytes;
+static_assert(Host32::kChannelSampleBytes == sizeof(int16_t), "samples are 16-bit integers");
 constexpr double kAmplitude = 12000.0;
 
 int64_t RowStride(const Timeline& t) { return t.height > 0 ? t.frameBytes / t.height : 0; }
@@ -70,9 +73,10 @@ void RenderServedFrame(const Timeline& t, int32_t f, uint8_t* out) {
   std::memset(out + offset, kFill, static_cast<size_t>(bytes - offset));
 }
 
-// The plug-in flips rows and needs every row to have at least one byte.
+// The plug-in takes the stream's frame size from the request, when it can flip frames of that size.
 int64_t EncodedFrameBytes(const Timeline& t) {
-  return t.height >= 1 && t.frameBytes >= t.height ? t.frameBytes : 0;
+  VideoStream stream;
+  return Host32::TakeVideoStream(Request32For(t), &stream) ? stream.frameBytes : 0;
 }
 
 void RenderEncodedFrame(const Timeline& t, int32_t f, uint8_t* out) {
@@ -83,7 +87,7 @@ void RenderEncodedFrame(const Timeline& t, int32_t f, uint8_t* out) {
 int64_t SampleFrameBytes(const Timeline& t) { return t.sampleBytes > 0 ? t.sampleBytes : 0; }
 
 bool AudioSent(const Timeline& t) {
-  return t.sampleBytes >= 1 && t.sampleBytes <= kAudioChunkBytes;
+  return AudioSampleBytesUsable(Host32::SampleBytes(Request32For(t)));
 }
 
 void RenderSamples(const Timeline& t, int64_t first, int32_t count, uint8_t* out) {

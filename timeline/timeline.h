@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "engine/jobs.h"
+
 enum class Pattern { Ramp, Bars, Testcard };
 
 struct Timeline {
-  uint32_t flags = 3;
+  uint32_t flags = kVideoWantedBit | kAudioWantedBit;
   int32_t width = 64;
   int32_t height = 48;
   int32_t rateNum = 25;
@@ -21,6 +23,11 @@ struct Timeline {
   uint32_t field36 = 0;     // 64-bit request only
   Pattern pattern = Pattern::Ramp;
 };
+
+// The frame and sample frame sizes that a 32-bit request states for tightly packed frames and
+// sample frames of the timeline's numbers, in the host's 32-bit arithmetic.
+int32_t PackedFrameBytes32(const Timeline& t);
+int32_t PackedSampleBytes32(const Timeline& t);
 
 struct Rgb8 {
   uint8_t r;

@@ -10,6 +10,8 @@
 #include "check/shown.h"
 #include "check/value_rules.h"
 #include "engine/jobs.h"
+#include "engine/settings.h"
+#include "engine/templates.h"
 
 namespace {
 
@@ -67,7 +69,7 @@ void WarnLayout(CheckState* state) {
 
 void WarnEncoderDir(CheckState* state, const std::string& encoderDir) {
   if (encoderDir.empty()) return;
-  const std::string program = Quoted(encoderDir + "ffmpeg.exe");
+  const std::string program = Quoted(encoderDir + kEncoderProgram);
   if (encoderDir.front() == '"' || encoderDir.back() == '"') {
     Warn(state, "encoderDir is in double quotes: the plug-in puts its own quotes around the "
                 "program, which becomes " + program + "; write the folder without quotes");
@@ -124,7 +126,8 @@ void WarnJob(CheckState* state, int k) {
 void ReportSlots(CheckState* state) {
   const SettingsScan& scan = state->scan;
   Say("");
-  Say("slots, one per value line (lines beginning with ':' or '#' are comments and skipped):");
+  Say(std::string("slots, one per value line (lines beginning with '") + kCommentMarkColon +
+      "' or '" + kCommentMarkHash + "' are comments and skipped):");
   Say("  line  file line  meaning                   value");
   for (int slot = 0; slot < kSlotCount; ++slot) {
     std::string fileLine = "-";

@@ -2,6 +2,7 @@
 // post-command, the command lines as the plug-in logs them, and whether the programs are there.
 #include <windows.h>
 
+#include <bit>
 #include <cstdio>
 
 #include "check/console.h"
@@ -9,10 +10,9 @@
 #include "check/report.h"
 #include "check/shown.h"
 #include "engine/jobs.h"
+#include "engine/templates.h"
 
 namespace {
-
-constexpr const char* kEncoderName = "ffmpeg.exe";
 
 std::string Hex(uint32_t value) {
   char text[16];
@@ -41,9 +41,11 @@ std::string WhyNot(const CheckState& state, int k) {
     why = "its nameSuffix (line " + std::to_string(NameSuffixSlot(k) + 1) + ") is empty";
   }
   const bool audio = KindOfJob(k) == JobKind::Audio;
-  if ((state.flagBits & (audio ? kAudioWantedBit : kVideoWantedBit)) == 0) {
+  const uint32_t wanted = audio ? kAudioWantedBit : kVideoWantedBit;
+  if ((state.flagBits & wanted) == 0) {
     if (!why.empty()) why += ", and ";
-    why += audio ? "the export has no audio (flags bit 1)" : "the export has no video (flags bit 0)";
+    why += std::string(audio ? "the export has no audio" : "the export has no video") +
+           " (flags bit " + std::to_string(std::countr_zero(wanted)) + ")";
   }
   return why;
 }
@@ -142,7 +144,7 @@ void CheckEncoder(CheckState* state) {
   const char* encoderDir = state->settings.slot[kEncoderDirSlot];
   if (encoderDir[0] == '\0') {
     char found[MAX_PATH];
-    const DWORD length = SearchPathA(nullptr, kEncoderName, nullptr, MAX_PATH, found, nullptr);
+    const DWORD length = SearchPathA(nullptr, kEncoderProgram, nullptr, MAX_PATH, found, nullptr);
     if (length > 0 && length < MAX_PATH) {
       Say(std::string("encoder: encoderDir is empty; Windows looks ffmpeg.exe up, and finds ") +
           found + " here (the editor's own program folder comes first)");
@@ -152,7 +154,7 @@ void CheckEncoder(CheckState* state) {
     }
     return;
   }
-  const std::string program = std::string(encoderDir) + kEncoderName;
+  const std::string program = std::string(encoderDir) + kEncoderProgram;
   const DWORD attributes = GetFileAttributesA(program.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     Say("encoder: " + Quoted(program) + " exists");

@@ -2,13 +2,17 @@
 // and 32-bit float samples. The plug-in sends both unchanged.
 #include <cstring>
 
-#include "engine/limits.h"
-#include "hostsim/generation.h"
+#include "engine/pumps.h"
+#include "host64/generation.h"
+#include "timeline/numbers64.h"
+#include "timeline/stream.h"
 
 namespace {
 
-constexpr int64_t kPixelBytes = 8;
-constexpr int64_t kChannelBytes = 4;
+constexpr int64_t kPixelBytes = Host64::kPixelBytes;
+constexpr int64_t kChannelBytes = Host64::kChannelSampleBytes;
+static_assert(kPixelBytes == 4 * sizeof(uint16_t), "pixels are four 16-bit channels");
+static_assert(kChannelBytes == sizeof(float), "samples are 32-bit floats");
 constexpr double kAmplitude = 0.37;
 
 void Put16(uint8_t* p, uint32_t value) {
@@ -51,10 +55,10 @@ void RenderServedFrame(const Timeline& t, int32_t f, uint8_t* out) {
   }
 }
 
-// The plug-in takes a frame only when its size is a positive 32-bit value.
+// The plug-in derives the frame size and takes it when it is a positive 32-bit value.
 int64_t EncodedFrameBytes(const Timeline& t) {
-  const int64_t bytes = ServedFrameBytes(t);
-  return bytes <= INT32_MAX ? bytes : 0;
+  VideoStream stream;
+  return Host64::TakeVideoStream(Request64For(t), &stream) ? stream.frameBytes : 0;
 }
 
 void RenderEncodedFrame(const Timeline& t, int32_t f, uint8_t* out) {
@@ -66,8 +70,7 @@ int64_t SampleFrameBytes(const Timeline& t) {
 }
 
 bool AudioSent(const Timeline& t) {
-  const int64_t bytes = SampleFrameBytes(t);
-  return bytes >= 1 && bytes <= kAudioChunkBytes;
+  return AudioSampleBytesUsable(Host64::SampleBytes(Request64For(t)));
 }
 
 void RenderSamples(const Timeline& t, int64_t first, int32_t count, uint8_t* out) {
