@@ -76,8 +76,8 @@ _FACTS = {
     "plugin_file": r'\bkPluginFile\s*=\s*"([^"]+)"',
     "log_name": r'\bkLogName\s*=\s*"([^"]+)"',
     "hostsim_file": r'\bkHostSimFile\s*=\s*"([^"]+)"',
-    "pix_fmt": r"-pix_fmt (\w+)",
-    "sample_fmt": r"-f (\w+) -acodec pcm_\1\b",
+    "pix_fmt": r'\bkPixelFormat\[\]\s*=\s*"(\w+)"',
+    "sample_fmt": r'\bkSampleFormat\[\]\s*=\s*"(\w+)"',
 }
 
 

@@ -3,7 +3,7 @@ Debian's ffmpeg through the matrix and range each stream is tagged with, the sou
 held against the samples the host served. The preset tests and scripts/fidelity measure with
 this one module, so that the report shows what the tests hold the presets to.
 
-The test card (hostsim/timeline.h), for a frame of width w and height h:
+The test card (timeline/timeline.h), for a frame of width w and height h:
   rows [0, h/4)      eight 75% bars;
   rows [h/4, h/2)    a grey ramp, black in column 0 to white in column w-1;
   rows [h/2, h)      a vertical grey ramp, a checkerboard of single pixels, a moving square.
