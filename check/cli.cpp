@@ -155,6 +155,8 @@ bool ParseCommandLine(const std::vector<std::wstring>& args, CheckOptions* optio
   if (!args.empty() && args[0] == L"init") {
     options->mode = Mode::Init;
     i = 1;
+  } else if (!args.empty() && args[0] == L"check") {
+    i = 1;  // the word users read in the guide; checking is what runs without it too
   }
   // --try may come anywhere, so the options are checked against the mode once all are seen.
   std::vector<const OptionRule*> seen;

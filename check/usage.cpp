@@ -9,14 +9,14 @@ void PrintUsage() {
       " does with the settings file in a folder.");
   Say("");
   Say("Usage:");
-  Say(program + "[FOLDER] [request options]");
-  Say(program + "--try [FOLDER] [--seconds S] [--post] [--keep] [request options]");
+  Say(program + "[check] [FOLDER] [request options]");
+  Say(program + "[check] --try [FOLDER] [--seconds S] [--post] [--keep] [request options]");
   Say(program + "init FOLDER --preset NAME --ffmpeg DIR [--force]");
   Say(program + "init --list");
   static const char* const kLines[] = {
       "",
       "FOLDER is the folder you export into (the current folder when left out; a folder",
-      "named init is written .\\init).",
+      "named init or check is written .\\init or .\\check). The word check may be left out.",
       "",
       "check    Reads the settings file there as the plug-in does, with the plug-in's own",
       "         code, and shows the file found, every value line with its meaning, which",

@@ -133,6 +133,16 @@ def test_a_missing_folder_is_a_usage_error(scratch):
     assert report.out == ""
 
 
+def test_the_word_check_in_front_changes_nothing(export_dir, encoder):
+    wp.write_settings(export_dir, cs.clean_settings(encoder))
+    folder = wp.wine_path(export_dir)
+    plain = cs.run_check([folder])
+    worded = cs.run_check(["check", folder])
+    assert worded.exit_code == plain.exit_code == 0, worded.explain()
+    assert worded.out == plain.out
+    assert cs.run_check(["check"], cwd=export_dir).out == plain.out
+
+
 def test_the_current_folder_is_checked_when_none_is_given(export_dir, encoder):
     wp.write_settings(export_dir, cs.clean_settings(encoder))
     report = cs.run_check([], cwd=export_dir)
@@ -198,7 +208,8 @@ def test_usage_errors_exit_with_2_and_print_no_report(export_dir, args):
 def test_help_names_every_way_to_run_it():
     report = cs.run_check(["--help"])
     assert report.exit_code == 0, report.explain()
-    for usage in ("[FOLDER]", "--try [FOLDER]", "init FOLDER --preset NAME --ffmpeg DIR",
+    for usage in ("[check] [FOLDER]", "[check] --try [FOLDER]",
+                  "init FOLDER --preset NAME --ffmpeg DIR",
                   "init --list"):
         assert report.line_with(f"{cs.PROGRAM_NAME} {usage}"), usage
 
