@@ -1,4 +1,4 @@
-// Folders named on the command line, as full paths.
+// Folders named on the command line, as full paths, and what a path names on disk.
 #pragma once
 
 #include <string>
@@ -9,3 +9,4 @@ std::wstring FullFolderPath(const std::wstring& path);
 std::wstring WithBackslash(std::wstring folder);
 
 bool IsFolder(const std::wstring& path);
+bool IsFile(const std::wstring& path);  // a file, not a folder

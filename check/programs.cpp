@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "check/console.h"
+#include "check/folders.h"
 #include "check/value_rules.h"
 
 namespace {
@@ -44,9 +46,7 @@ std::string Search(const std::string& program, const char* extension) {
   char found[MAX_PATH];
   const DWORD length = SearchPathA(nullptr, program.c_str(), extension, MAX_PATH, found, nullptr);
   if (length == 0 || length >= MAX_PATH) return "";
-  const DWORD attributes = GetFileAttributesA(found);
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return "";
-  return found;
+  return IsFile(WideFromAnsi(found)) ? found : "";
 }
 
 }  // namespace

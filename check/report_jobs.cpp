@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "check/console.h"
+#include "check/folders.h"
 #include "check/programs.h"
 #include "check/report.h"
 #include "check/shown.h"
@@ -155,8 +156,7 @@ void CheckEncoder(CheckState* state) {
     return;
   }
   const std::string program = std::string(encoderDir) + kEncoderProgram;
-  const DWORD attributes = GetFileAttributesA(program.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+  if (IsFile(WideFromAnsi(program))) {
     Say("encoder: " + Quoted(program) + " exists");
     return;
   }

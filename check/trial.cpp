@@ -9,6 +9,7 @@
 
 #include "check/console.h"
 #include "check/ffmpeg_messages.h"
+#include "check/folders.h"
 #include "check/scratch.h"
 #include "check/shown.h"
 #include "check/value_rules.h"
@@ -44,11 +45,6 @@ std::string FolderPart(const std::string& name) {
   return last == nullptr ? "" : name.substr(0, static_cast<size_t>(last - name.c_str()));
 }
 
-bool IsFolderA(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // Makes the folder and the ones it lies in, relative to the current folder.
 void MakeFolders(const std::string& folder) {
   for (const char* p = folder.c_str();; p = CharNextA(p)) {
@@ -63,8 +59,9 @@ void MakeFolders(const std::string& folder) {
 void Stream(int k, const Timeline& n, HANDLE input, HANDLE process, JobOutcome* outcome) {
   const GenerationView& view = ThisGeneration();
   const Timeline t = view.served(n);
+  const EncoderProcess encoder{process, input};
   auto write = [&](const void* block, int32_t bytes) {
-    if (WaitForSingleObject(process, 0) != WAIT_TIMEOUT) return false;
+    if (!EncoderRunning(encoder)) return false;
     DWORD written = 0;
     WriteFile(input, block, static_cast<DWORD>(bytes), &written, nullptr);
     outcome->taken += written;
@@ -189,7 +186,8 @@ Verdict TryJob(int k, const CheckState& state) {
     output = redirected;
   } else {
     const std::string folder = FolderPart(output);
-    if (!folder.empty() && !IsFolderA(folder) && IsFolderA(state.folder + folder)) {
+    if (!folder.empty() && !IsFolder(WideFromAnsi(folder)) &&
+        IsFolder(WideFromAnsi(state.folder + folder))) {
       MakeFolders(folder);
       Say(JobName(k) + ": " + Quoted(folder + "\\") + " exists in the output folder, so an empty "
           "one is made in the scratch folder");
