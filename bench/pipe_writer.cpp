@@ -5,12 +5,15 @@
 // what it costs the host:
 //   served     each block made just before it is written, as the host serves it (32-bit frames
 //              therefore keep the host's bottom-up row order);
+//   polled     served, and before each block the reader's process is asked whether it still runs
+//              with the plug-in's own wait (time-out 0): what the plug-in's required poll costs;
 //   prefilled  every block made beforehand, exactly as the plug-in sends it: the pipe alone.
-// It reads the performance counter around making and writing each block, as the stand-in host
-// does around its fetches with --bench, and prints "blocks N make-us US write-us US".
+// It reads the performance counter around making, polling and writing each block, as the
+// stand-in host does around its fetches with --bench, and prints
+// "blocks N make-us US write-us US poll-us US".
 //
-//   bench_writer READER OUTPUT video WIDTH HEIGHT FRAMES served|prefilled [-checksum]
-//   bench_writer READER OUTPUT audio CHANNELS RATE SAMPLES served|prefilled [-checksum]
+//   bench_writer READER OUTPUT video WIDTH HEIGHT FRAMES served|polled|prefilled [-checksum]
+//   bench_writer READER OUTPUT audio CHANNELS RATE SAMPLES served|polled|prefilled [-checksum]
 #include <windows.h>
 
 #include <cstdint>
@@ -30,6 +33,8 @@ struct Reader {
   HANDLE process;
   HANDLE input;
 };
+
+enum class Mode { Served, Polled, Prefilled };
 
 bool StartReader(const char* exe, const char* output, bool checksum, Reader* reader) {
   SECURITY_ATTRIBUTES security = {sizeof security, nullptr, TRUE};
@@ -69,7 +74,16 @@ struct Times {
   int64_t blocks = 0;
   int64_t makeTicks = 0;
   int64_t writeTicks = 0;
+  int64_t pollTicks = 0;
 };
+
+// The plug-in's own question, so that its cost under Wine is measured rather than estimated.
+bool ReaderRunning(const Reader& reader, Times* times) {
+  const int64_t start = NowTicks();
+  const bool running = WaitForSingleObject(reader.process, kStreamingPollMs) == WAIT_TIMEOUT;
+  times->pollTicks += NowTicks() - start;
+  return running;
+}
 
 bool Push(HANDLE input, const uint8_t* block, int64_t bytes, Times* times) {
   const int64_t start = NowTicks();
@@ -81,13 +95,15 @@ bool Push(HANDLE input, const uint8_t* block, int64_t bytes, Times* times) {
   return whole;
 }
 
-bool PushVideo(HANDLE input, const Timeline& t, bool prefilled, Times* times) {
+bool PushVideo(const Reader& reader, const Timeline& t, Mode mode, Times* times) {
+  const bool prefilled = mode == Mode::Prefilled;
   const int64_t bytes = ServedFrameBytes(t);
   std::vector<uint8_t> buffer(static_cast<size_t>(bytes * (prefilled ? t.frames : 1)));
   if (prefilled) {
     for (int32_t f = 0; f < t.frames; ++f) RenderEncodedFrame(t, f, &buffer[f * bytes]);
   }
   for (int32_t f = 0; f < t.frames; ++f) {
+    if (mode == Mode::Polled && !ReaderRunning(reader, times)) return false;
     const uint8_t* frame = buffer.data();
     if (prefilled) {
       frame += f * bytes;
@@ -96,17 +112,19 @@ bool PushVideo(HANDLE input, const Timeline& t, bool prefilled, Times* times) {
       RenderServedFrame(t, f, buffer.data());
       times->makeTicks += NowTicks() - start;
     }
-    if (!Push(input, frame, bytes, times)) return false;
+    if (!Push(reader.input, frame, bytes, times)) return false;
   }
   return true;
 }
 
-bool PushAudio(HANDLE input, const Timeline& t, bool prefilled, Times* times) {
+bool PushAudio(const Reader& reader, const Timeline& t, Mode mode, Times* times) {
+  const bool prefilled = mode == Mode::Prefilled;
   const int64_t sampleBytes = SampleFrameBytes(t);
   const int32_t chunk = SampleFramesPerChunk(static_cast<int32_t>(sampleBytes));
   std::vector<uint8_t> buffer(static_cast<size_t>((prefilled ? t.samples : chunk) * sampleBytes));
   if (prefilled) RenderSamples(t, 0, t.samples, buffer.data());
   for (int32_t position = 0; position < t.samples; position += chunk) {
+    if (mode == Mode::Polled && !ReaderRunning(reader, times)) return false;
     const int32_t n = t.samples - position < chunk ? t.samples - position : chunk;
     const uint8_t* block = buffer.data();
     if (prefilled) {
@@ -116,7 +134,7 @@ bool PushAudio(HANDLE input, const Timeline& t, bool prefilled, Times* times) {
       RenderSamples(t, position, n, buffer.data());
       times->makeTicks += NowTicks() - start;
     }
-    if (!Push(input, block, n * sampleBytes, times)) return false;
+    if (!Push(reader.input, block, n * sampleBytes, times)) return false;
   }
   return true;
 }
@@ -126,13 +144,16 @@ bool PushAudio(HANDLE input, const Timeline& t, bool prefilled, Times* times) {
 int main(int argc, char** argv) {
   const bool video = argc >= 8 && std::strcmp(argv[3], "video") == 0;
   const bool audio = argc >= 8 && std::strcmp(argv[3], "audio") == 0;
-  const bool prefilled = argc >= 8 && std::strcmp(argv[7], "prefilled") == 0;
-  if ((!video && !audio) || (!prefilled && std::strcmp(argv[7], "served") != 0)) {
+  const char* modeName = argc >= 8 ? argv[7] : "";
+  const Mode mode = std::strcmp(modeName, "prefilled") == 0 ? Mode::Prefilled
+                    : std::strcmp(modeName, "polled") == 0  ? Mode::Polled
+                                                            : Mode::Served;
+  if ((!video && !audio) || (mode == Mode::Served && std::strcmp(modeName, "served") != 0)) {
     std::fprintf(stderr,
-                 "usage: bench_writer READER OUTPUT video WIDTH HEIGHT FRAMES served|prefilled "
-                 "[-checksum]\n"
-                 "       bench_writer READER OUTPUT audio CHANNELS RATE SAMPLES served|prefilled "
-                 "[-checksum]\n");
+                 "usage: bench_writer READER OUTPUT video WIDTH HEIGHT FRAMES "
+                 "served|polled|prefilled [-checksum]\n"
+                 "       bench_writer READER OUTPUT audio CHANNELS RATE SAMPLES "
+                 "served|polled|prefilled [-checksum]\n");
     return 2;
   }
   const bool checksum = argc > 8 && std::strcmp(argv[8], "-checksum") == 0;
@@ -156,8 +177,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   Times times;
-  const bool pushed = video ? PushVideo(reader.input, t, prefilled, &times)
-                            : PushAudio(reader.input, t, prefilled, &times);
+  const bool pushed =
+      video ? PushVideo(reader, t, mode, &times) : PushAudio(reader, t, mode, &times);
   CloseHandle(reader.input);
   WaitForSingleObject(reader.process, INFINITE);
   CloseHandle(reader.process);
@@ -165,8 +186,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_writer: the reader stopped reading\n");
     return 1;
   }
-  std::printf("blocks %lld make-us %lld write-us %lld\n", static_cast<long long>(times.blocks),
+  std::printf("blocks %lld make-us %lld write-us %lld poll-us %lld\n",
+              static_cast<long long>(times.blocks),
               static_cast<long long>(TicksToMicros(times.makeTicks)),
-              static_cast<long long>(TicksToMicros(times.writeTicks)));
+              static_cast<long long>(TicksToMicros(times.writeTicks)),
+              static_cast<long long>(TicksToMicros(times.pollTicks)));
   return 0;
 }

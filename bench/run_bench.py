@@ -3,22 +3,27 @@
 Export throughput: the real plug-in, called by the stand-in host, streams into the discarding
 reader (bench/reader/ffmpeg.exe); the plain writer pushes a stream of the same size through the
 same kind of pipe into the same reader, once making each block with the stand-in host's own code
-just before writing it, as the host serves it (the like-for-like baseline), and once with every
-block made beforehand (the pipe alone, with the plug-in's very bytes); both start the reader as
-the plug-in starts an encoder, with its liveness wait. The stand-in host runs with
+just before writing it, as the host serves it (the like-for-like baseline), once doing the same
+and asking before each block whether the reader still runs, as the plug-in asks of its encoder
+(what that required poll costs), and once with every block made beforehand (the pipe alone, with
+the plug-in's very bytes); all start the reader as the plug-in starts an encoder, with its
+liveness wait. The stand-in host runs with
 --bench: on the plug-in's side it does what the writer does on its own, making each block and
 nothing else. The reader times each from its first byte to the end of input, so the plug-in's
-fixed liveness wait before the first byte is reported on its own. The runs alternate and each
-figure is the median of several, with the range of the runs beside it. Both sides also time their
-steps, so each case says where a block's time goes. Then the row flip against memcpy
+fixed liveness wait before the first byte is reported on its own. The runs alternate, in an order
+that turns from round to round, and each figure is the median of several, with the range of the
+runs beside it and a bootstrap interval of the ratio: single runs on a shared machine vary by
+several per cent with the speed of the processor they land on. Both sides also time their steps,
+so each case says where a block's time goes. Then the row flip against memcpy
 (bench/flip_bench.cpp), and the figures as a table for the README, with the machine's state.
 
-Usage: run_bench.py BUILD_ROOT [--repeats N]   (under a started Wine prefix; see scripts/bench)
+Usage: run_bench.py BUILD_ROOT [--repeats N] [--only TEXT]   (under a started Wine prefix; see scripts/bench)
 """
 
 import argparse
 import datetime
 import os
+import random
 import re
 import shutil
 import statistics
@@ -110,10 +115,11 @@ class Generation:
         ran = wine([self.writer, wp.wine_path(self.reader), wp.wine_path(output), kind,
                     *map(str, numbers), mode, *(["-checksum"] if checksum else [])])
         timing = read_timing(output + ".timing")
-        # "blocks N make-us US write-us US"
+        # "blocks N make-us US write-us US poll-us US"
         words = ran.out.decode().split()
-        blocks, make, write = int(words[1]), int(words[3]), int(words[5])
-        timing["steps"] = {"make": per_block(blocks, make), "write": per_block(blocks, write)}
+        blocks, make, write, poll = (int(words[i]) for i in (1, 3, 5, 7))
+        timing["steps"] = {"make": per_block(blocks, make), "write": per_block(blocks, write),
+                           "poll": per_block(blocks, poll)}
         return timing
 
     def stream_bytes(self, kind, numbers):
@@ -128,6 +134,7 @@ def measure(gen, label, kind, numbers, rounds, flip_rates):
     sides = {
         "plugin": lambda checksum: gen.plugin_run(folder, kind, numbers, checksum),
         "writer": lambda checksum: gen.writer_run(folder, kind, numbers, checksum, "served"),
+        "polled": lambda checksum: gen.writer_run(folder, kind, numbers, checksum, "polled"),
         "pipe": lambda checksum: gen.writer_run(folder, kind, numbers, checksum, "prefilled"),
     }
     # One untimed run of each with checksums: the pipe-alone writer sends the plug-in's very
@@ -137,91 +144,117 @@ def measure(gen, label, kind, numbers, rounds, flip_rates):
     same_order = gen.bits == 64 or kind == "audio"
     same = (all(t["bytes"] == expected for t in check.values())
             and check["pipe"]["checksum"] == check["plugin"]["checksum"]
-            and (not same_order or check["writer"]["checksum"] == check["plugin"]["checksum"]))
+            and (not same_order or check["writer"]["checksum"] == check["plugin"]["checksum"])
+            and check["polled"]["checksum"] == check["writer"]["checksum"])
 
+    # The order of the sides turns from round to round, so that no side always follows another.
+    names = list(sides)
     runs = {name: [] for name in sides}
-    for _ in range(rounds):
-        for name, run in sides.items():
-            runs[name].append(run(False))
+    for r in range(rounds):
+        for name in names[r % len(names):] + names[:r % len(names)]:
+            runs[name].append(sides[name](False))
     shutil.rmtree(folder, ignore_errors=True)
 
     count = numbers[2]
     unit = "fps" if kind == "video" else "sample frames/s"
-    rate = {}
-    spread = {}
-    mbs = {}
-    for name, timings in runs.items():
-        mbs[name] = [expected / (t["eof"] - t["first"]) for t in timings]  # bytes per us is MB/s
-        rate[name] = statistics.median(mbs[name])
-        spread[name] = (min(mbs[name]), max(mbs[name]))
-    # Each round runs the three sides one after another, so a round's ratio compares like with
-    # like; its range shows how much one comparison varies.
-    round_ratios = [p / w for p, w in zip(mbs["plugin"], mbs["writer"])]
-    ratio = rate["plugin"] / rate["writer"]
-
-    def figure(name):
-        mb = rate[name]
-        units = mb * 1e6 / (expected / count)
-        low, high = spread[name]
-        return (f"{mb:.0f} MB/s {units:.{1 if kind == 'video' else 0}f} {unit} "
-                f"(runs {low:.0f}-{high:.0f} MB/s)")
-
-    head = f"win{gen.bits} {label} x{count}"
-    print(f"{head}: plugin {figure('plugin')} | writer {figure('writer')} | "
-          f"plugin/writer {ratio:.3f} (rounds {min(round_ratios):.3f}-{max(round_ratios):.3f})"
-          f"{'' if same else ' | STREAMS DIFFER'}")
-    print(f"{head}: pipe alone {figure('pipe')} | plugin/pipe alone "
-          f"{rate['plugin'] / rate['pipe']:.3f}")
-
-    # A block's time from the reader's view and its steps as each side timed them, paired by
-    # round: the medians of a round's differences say where the plug-in's side spends more.
     if kind == "audio":
-        chunk = gen.build.generation.audio_chunk(numbers[0])
-        blocks = -(-count // chunk)
+        blocks = -(-count // gen.build.generation.audio_chunk(numbers[0]))
     else:
         blocks = count
-
-    def ms(values):
-        return statistics.median(values) / 1000
 
     def block_us(t):
         return (t["eof"] - t["first"]) / blocks
 
-    pairs = list(zip(runs["plugin"], runs["writer"]))
-    plugin_steps = [p["steps"] for p in runs["plugin"]]
-    writer_steps = [w["steps"] for w in runs["writer"]]
+    def steps(name, step):
+        return [t["steps"][step] for t in runs[name]]
+
+    mbs = {name: [expected / (t["eof"] - t["first"]) for t in timings]  # bytes per us is MB/s
+           for name, timings in runs.items()}
+    # The sides that make their blocks run the same code on the same numbers, so a run's making
+    # time tells how fast the processor it landed on was. Taking every run's making at the common
+    # median removes that from the comparison and leaves what differs: polls, writes, the pipe.
+    makers = ("plugin", "writer", "polled")
+    made = statistics.median(m for name in makers for m in steps(name, "make"))
+    even = {name: [1 / (made + block_us(t) - t["steps"]["make"]) for t in runs[name]]
+            for name in makers}
+
+    def ratio(a, b, rates=mbs):
+        """a's median rate over b's, the range of the single rounds' ratios, a 90 % interval."""
+        rounds_ab = [x / y for x, y in zip(rates[a], rates[b])]
+        return (statistics.median(rates[a]) / statistics.median(rates[b]), min(rounds_ab),
+                max(rounds_ab), interval(rates[a], rates[b]))
+
+    def figure(name):
+        mb = statistics.median(mbs[name])
+        units = mb * 1e6 / (expected / count)
+        return (f"{mb:.0f} MB/s {units:.{1 if kind == 'video' else 0}f} {unit} "
+                f"(runs {min(mbs[name]):.0f}-{max(mbs[name]):.0f} MB/s)")
+
+    def told(r):
+        return (f"{r[0]:.3f} (rounds {r[1]:.3f}-{r[2]:.3f}; 90 % interval "
+                f"{r[3][0]:.3f}-{r[3][1]:.3f})")
+
+    head = f"win{gen.bits} {label} x{count}"
+    main_ratio = ratio("plugin", "writer")
+    print(f"{head}: plugin {figure('plugin')} | writer {figure('writer')} | "
+          f"plugin/writer {told(main_ratio)}{'' if same else ' | STREAMS DIFFER'}")
+    even_ratio = ratio("plugin", "writer", even)
+    print(f"{head}: with every run's making of blocks taken at the common median "
+          f"({made:.0f} us a block): plugin/writer {told(even_ratio)}")
+    poll_ratio = ratio("polled", "writer", even)
+    beyond_poll = ratio("plugin", "polled", even)
+    print(f"{head}: writer that polls the reader as the plug-in polls its encoder "
+          f"{figure('polled')}; making taken at the median: polling/writer {told(poll_ratio)} | "
+          f"plugin/polling {told(beyond_poll)}")
+    print(f"{head}: pipe alone {figure('pipe')} | plugin/pipe alone "
+          f"{statistics.median(mbs['plugin']) / statistics.median(mbs['pipe']):.3f}")
+
+    # A block's time from the reader's view and its steps as each side timed them.
+    us = statistics.median
     flips = gen.bits == 32 and kind == "video"
     sends = "flips and writes" if flips else "writes"
-    print(f"{head}: per block (ms): plug-in side {ms(block_us(p) for p in runs['plugin']):.3f}, "
-          f"of it host makes {ms(st['make'] for st in plugin_steps):.3f}, plug-in polls the "
-          f"encoder {ms(st['poll'] for st in plugin_steps):.3f}, {sends} "
-          f"{ms(st['send'] for st in plugin_steps):.3f} | writer "
-          f"{ms(block_us(w) for w in runs['writer']):.3f}, of it makes "
-          f"{ms(st['make'] for st in writer_steps):.3f}, writes "
-          f"{ms(st['write'] for st in writer_steps):.3f}")
-    wait_ms = statistics.median(t["first"] - t["start"] for t in runs["plugin"]) / 1000
+    print(f"{head}: per block (us): plug-in side {us(map(block_us, runs['plugin'])):.0f}, of it "
+          f"host makes {us(steps('plugin', 'make')):.0f}, plug-in polls the encoder and shows "
+          f"progress {us(steps('plugin', 'poll')):.0f}, {sends} {us(steps('plugin', 'send')):.0f}"
+          f" | writer {us(map(block_us, runs['writer'])):.0f}, of it makes "
+          f"{us(steps('writer', 'make')):.0f}, writes {us(steps('writer', 'write')):.0f} | "
+          f"polling writer polls {us(steps('polled', 'poll')):.0f}, writes "
+          f"{us(steps('polled', 'write')):.0f}")
+    makes = [m for name in makers for m in steps(name, "make")]
+    print(f"{head}: making a block, the same code on each side, took {min(makes):.0f}-"
+          f"{max(makes):.0f} us over the runs: how much the processor's speed itself varies")
+    wait_ms = us(t["first"] - t["start"] for t in runs["plugin"]) / 1000
     print(f"{head}: plugin, encoder start to first byte {wait_ms:.0f} ms")
-    if ratio < GOAL:
-        more = [block_us(p) - block_us(w) for p, w in pairs]
-        send_more = [p["steps"]["send"] - w["steps"]["write"] for p, w in pairs]
-        make_more = [p["steps"]["make"] - w["steps"]["make"] for p, w in pairs]
+    if main_ratio[0] < GOAL or even_ratio[0] < GOAL:
+        writer_block = made + us(block_us(t) - t["steps"]["make"] for t in runs["writer"])
+        poll = us(steps("polled", "poll"))
         flip = ""
         if flips and numbers[:2] in flip_rates:
             flip_us = (gen.build.generation.pixel_bytes * numbers[0] * numbers[1]
                        / flip_rates[numbers[:2]])
-            flip = f"the row flip alone ~{flip_us:.0f} us by the flip benchmark, "
-        print(f"{head}: below {GOAL}: per block, medians of the rounds' differences: "
-              f"{statistics.median(more):+.0f} us against the writer's "
-              f"{statistics.median(block_us(w) for w in runs['writer']):.0f} us; the plug-in "
-              f"polls the encoder and shows progress "
-              f"{statistics.median(st['poll'] for st in plugin_steps):.0f} us (under Wine the "
-              f"poll is a round trip to the Wine server), {sends} "
-              f"{statistics.median(send_more):+.0f} us against the writer's write ({flip}the "
-              f"rest is the pipe: {min(send_more):+.0f} to {max(send_more):+.0f} us over the "
-              f"rounds), and the host makes the block {statistics.median(make_more):+.0f} us "
-              f"against the writer")
+            flip = (f", and the row flip ~{flip_us:.0f} us ({flip_us / writer_block:.1%}) by the "
+                    f"flip benchmark")
+        low, high = even_ratio[3]
+        verdict = ("reaches the goal, so these runs cannot tell this case from one at it"
+                   if high >= GOAL else "stays below the goal")
+        print(f"{head}: below {GOAL}: the plug-in's own work per block is the encoder poll the "
+              f"export requires, {poll:.0f} us by the polling writer's clock "
+              f"({poll / writer_block:.1%} of the writer's {writer_block:.0f} us block; under "
+              f"Wine a round trip to the Wine server){flip}; against a writer that polls as it "
+              f"does the plug-in is at {beyond_poll[0]:.3f}; with the making at its median, the "
+              f"90 % interval of plugin/writer {low:.3f}-{high:.3f} {verdict}")
     sys.stdout.flush()
-    return ratio, min(round_ratios), max(round_ratios)
+    return main_ratio, even_ratio, poll_ratio, beyond_poll
+
+
+def interval(a, b, draws=2000):
+    """A 90 % bootstrap interval of median(a) / median(b), the rounds drawn in pairs."""
+    rng = random.Random(1)
+    pairs = list(zip(a, b))
+    values = sorted(
+        statistics.median(x for x, _ in drawn) / statistics.median(y for _, y in drawn)
+        for drawn in ([rng.choice(pairs) for _ in pairs] for _ in range(draws)))
+    return values[int(0.05 * draws)], values[int(0.95 * draws) - 1]
 
 
 def load_average():
@@ -246,6 +279,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build_root")
     parser.add_argument("--repeats", type=int, default=ROUNDS_DEFAULT)
+    parser.add_argument("--only", metavar="TEXT", default="",
+                        help="run only the cases whose line starts with this, e.g. 'win64 audio'")
     args = parser.parse_args()
 
     started = datetime.datetime.now(datetime.timezone.utc)
@@ -258,17 +293,22 @@ def main():
           "on the plug-in's side only makes each block with its own code, as the writer does: "
           "no trace records, no copies or checks of served buffers. writer: plain writer making "
           "each block with the stand-in host's own code just before writing it, as the host "
-          "serves it; pipe alone: the same writer with every block made beforehand. Both "
-          "writers start the reader as the plug-in starts an encoder, liveness wait included. "
-          "Per block: each side's own timing of its steps. flip: FlipRows (swaps rows in place: reads and "
-          "writes every byte) against memcpy of the frame into a second buffer, both counted "
+          "serves it; writer that polls: the same, asking before each block whether the reader "
+          "still runs with the plug-in's own wait (time-out 0); pipe alone: the same writer with "
+          "every block made beforehand. All writers start the reader as the plug-in starts an "
+          "encoder, liveness wait included. The sides' order turns from round to round; the 90 % "
+          "interval is a bootstrap over the rounds. Per block: each side's own timing of its "
+          "steps. flip: FlipRows (swaps rows in place: reads and writes every byte) against "
+          "memcpy of the frame into a second buffer, both counted "
           "as frame bytes per pass.", flush=True)
     flip_text, flip_rates, flip_ratios = flip_benchmark(args.build_root)
     table = []
     for bits in wp.BITS:
         gen = Generation(args.build_root, bits)
         for label, kind, numbers, name in CASES[bits]:
-            table.append((name, *measure(gen, label, kind, numbers, args.repeats, flip_rates)))
+            if not f"win{bits} {label}".startswith(args.only):
+                continue
+            table.append((name, measure(gen, label, kind, numbers, args.repeats, flip_rates)))
     sys.stdout.write(flip_text)
 
     print()
@@ -276,12 +316,15 @@ def main():
           f"{load_start} at the start and {load_average()} at the end, "
           f"{wine_version.split()[0]}, medians of {args.repeats} rounds:")
     print()
-    print("| case | plug-in / plain writer | rounds |")
-    print("|---|---|---|")
-    for name, ratio, low, high in table:
-        print(f"| {name} | {ratio:.3f} | {low:.3f}-{high:.3f} |")
+    print("| case | plug-in / plain writer (single rounds) | the same, making at its median "
+          "(90 % interval) | polling writer / writer | plug-in / polling writer |")
+    print("|---|---|---|---|---|")
+    for name, (main_ratio, even_ratio, poll_ratio, beyond_poll) in table:
+        print(f"| {name} | {main_ratio[0]:.3f} ({main_ratio[1]:.3f}-{main_ratio[2]:.3f}) "
+              f"| {even_ratio[0]:.3f} ({even_ratio[3][0]:.3f}-{even_ratio[3][1]:.3f}) "
+              f"| {poll_ratio[0]:.3f} | {beyond_poll[0]:.3f} |")
     for (width, height), value in flip_ratios.items():
-        print(f"| `FlipRows` / `memcpy`, {width}x{height} | {value} | |")
+        print(f"| `FlipRows` / `memcpy`, {width}x{height} | {value} | | | |")
 
 
 if __name__ == "__main__":
