@@ -5,15 +5,16 @@
 // what it costs the host:
 //   served     each block made just before it is written, as the host serves it (32-bit frames
 //              therefore keep the host's bottom-up row order);
-//   polled     served, and before each block the reader's process is asked whether it still runs
-//              with the plug-in's own wait (time-out 0): what the plug-in's required poll costs;
+//   pumped     served, plus the plug-in pump's own work on each block: before it, the reader's
+//              process is asked whether it still runs with the plug-in's wait (time-out 0), and a
+//              frame passes the plug-in's transform (the 32-bit row flip) before it is written;
 //   prefilled  every block made beforehand, exactly as the plug-in sends it: the pipe alone.
-// It reads the performance counter around making, polling and writing each block, as the
-// stand-in host does around its fetches with --bench, and prints
-// "blocks N make-us US write-us US poll-us US".
+// It reads the performance counter around making, polling, transforming and writing each block, as
+// the stand-in host does around its fetches with --bench, and prints
+// "blocks N make-us US write-us US poll-us US transform-us US".
 //
-//   bench_writer READER OUTPUT video WIDTH HEIGHT FRAMES served|polled|prefilled [-checksum]
-//   bench_writer READER OUTPUT audio CHANNELS RATE SAMPLES served|polled|prefilled [-checksum]
+//   bench_writer READER OUTPUT video WIDTH HEIGHT FRAMES served|pumped|prefilled [-checksum]
+//   bench_writer READER OUTPUT audio CHANNELS RATE SAMPLES served|pumped|prefilled [-checksum]
 #include <windows.h>
 
 #include <cstdint>
@@ -34,7 +35,7 @@ struct Reader {
   HANDLE input;
 };
 
-enum class Mode { Served, Polled, Prefilled };
+enum class Mode { Served, Pumped, Prefilled };
 
 bool StartReader(const char* exe, const char* output, bool checksum, Reader* reader) {
   SECURITY_ATTRIBUTES security = {sizeof security, nullptr, TRUE};
@@ -75,9 +76,11 @@ struct Times {
   int64_t makeTicks = 0;
   int64_t writeTicks = 0;
   int64_t pollTicks = 0;
+  int64_t transformTicks = 0;
 };
 
-// The plug-in's own question, so that its cost under Wine is measured rather than estimated.
+// The plug-in's own question and transform, so that their costs in the stream are measured rather
+// than estimated from a loop of their own.
 bool ReaderRunning(const Reader& reader, Times* times) {
   const int64_t start = NowTicks();
   const bool running = WaitForSingleObject(reader.process, kStreamingPollMs) == WAIT_TIMEOUT;
@@ -103,7 +106,7 @@ bool PushVideo(const Reader& reader, const Timeline& t, Mode mode, Times* times)
     for (int32_t f = 0; f < t.frames; ++f) RenderEncodedFrame(t, f, &buffer[f * bytes]);
   }
   for (int32_t f = 0; f < t.frames; ++f) {
-    if (mode == Mode::Polled && !ReaderRunning(reader, times)) return false;
+    if (mode == Mode::Pumped && !ReaderRunning(reader, times)) return false;
     const uint8_t* frame = buffer.data();
     if (prefilled) {
       frame += f * bytes;
@@ -111,6 +114,11 @@ bool PushVideo(const Reader& reader, const Timeline& t, Mode mode, Times* times)
       const int64_t start = NowTicks();
       RenderServedFrame(t, f, buffer.data());
       times->makeTicks += NowTicks() - start;
+    }
+    if (mode == Mode::Pumped) {
+      const int64_t start = NowTicks();
+      ApplyPluginTransform(t, buffer.data());
+      times->transformTicks += NowTicks() - start;
     }
     if (!Push(reader.input, frame, bytes, times)) return false;
   }
@@ -124,7 +132,7 @@ bool PushAudio(const Reader& reader, const Timeline& t, Mode mode, Times* times)
   std::vector<uint8_t> buffer(static_cast<size_t>((prefilled ? t.samples : chunk) * sampleBytes));
   if (prefilled) RenderSamples(t, 0, t.samples, buffer.data());
   for (int32_t position = 0; position < t.samples; position += chunk) {
-    if (mode == Mode::Polled && !ReaderRunning(reader, times)) return false;
+    if (mode == Mode::Pumped && !ReaderRunning(reader, times)) return false;
     const int32_t n = t.samples - position < chunk ? t.samples - position : chunk;
     const uint8_t* block = buffer.data();
     if (prefilled) {
@@ -146,14 +154,13 @@ int main(int argc, char** argv) {
   const bool audio = argc >= 8 && std::strcmp(argv[3], "audio") == 0;
   const char* modeName = argc >= 8 ? argv[7] : "";
   const Mode mode = std::strcmp(modeName, "prefilled") == 0 ? Mode::Prefilled
-                    : std::strcmp(modeName, "polled") == 0  ? Mode::Polled
+                    : std::strcmp(modeName, "pumped") == 0  ? Mode::Pumped
                                                             : Mode::Served;
   if ((!video && !audio) || (mode == Mode::Served && std::strcmp(modeName, "served") != 0)) {
-    std::fprintf(stderr,
-                 "usage: bench_writer READER OUTPUT video WIDTH HEIGHT FRAMES "
-                 "served|polled|prefilled [-checksum]\n"
-                 "       bench_writer READER OUTPUT audio CHANNELS RATE SAMPLES "
-                 "served|polled|prefilled [-checksum]\n");
+    std::fprintf(stderr, "usage: bench_writer READER OUTPUT video WIDTH HEIGHT FRAMES "
+                         "served|pumped|prefilled [-checksum]\n"
+                         "       bench_writer READER OUTPUT audio CHANNELS RATE SAMPLES "
+                         "served|pumped|prefilled [-checksum]\n");
     return 2;
   }
   const bool checksum = argc > 8 && std::strcmp(argv[8], "-checksum") == 0;
@@ -186,10 +193,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_writer: the reader stopped reading\n");
     return 1;
   }
-  std::printf("blocks %lld make-us %lld write-us %lld poll-us %lld\n",
+  std::printf("blocks %lld make-us %lld write-us %lld poll-us %lld transform-us %lld\n",
               static_cast<long long>(times.blocks),
               static_cast<long long>(TicksToMicros(times.makeTicks)),
               static_cast<long long>(TicksToMicros(times.writeTicks)),
-              static_cast<long long>(TicksToMicros(times.pollTicks)));
+              static_cast<long long>(TicksToMicros(times.pollTicks)),
+              static_cast<long long>(TicksToMicros(times.transformTicks)));
   return 0;
 }

@@ -115,11 +115,12 @@ class Generation:
         ran = wine([self.writer, wp.wine_path(self.reader), wp.wine_path(output), kind,
                     *map(str, numbers), mode, *(["-checksum"] if checksum else [])])
         timing = read_timing(output + ".timing")
-        # "blocks N make-us US write-us US poll-us US"
+        # "blocks N make-us US write-us US poll-us US transform-us US"
         words = ran.out.decode().split()
-        blocks, make, write, poll = (int(words[i]) for i in (1, 3, 5, 7))
-        timing["steps"] = {"make": per_block(blocks, make), "write": per_block(blocks, write),
-                           "poll": per_block(blocks, poll)}
+        blocks = int(words[1])
+        timing["steps"] = {step: per_block(blocks, int(value))
+                           for step, value in zip(("make", "write", "poll", "transform"),
+                                                  words[3::2])}
         return timing
 
     def stream_bytes(self, kind, numbers):
@@ -128,24 +129,25 @@ class Generation:
         return self.build.generation.sample_bytes * numbers[0] * numbers[2]
 
 
-def measure(gen, label, kind, numbers, rounds, flip_rates):
-    """Runs one case; prints its lines and gives (ratio, lowest round ratio, highest)."""
+def measure(gen, label, kind, numbers, rounds):
+    """Runs one case; prints its lines and gives its ratios: plug-in to writer, the same with the
+    making at its median, pumping writer to writer, plug-in to pumping writer."""
     folder = gen.folder(label)
     sides = {
         "plugin": lambda checksum: gen.plugin_run(folder, kind, numbers, checksum),
         "writer": lambda checksum: gen.writer_run(folder, kind, numbers, checksum, "served"),
-        "polled": lambda checksum: gen.writer_run(folder, kind, numbers, checksum, "polled"),
+        "pumping": lambda checksum: gen.writer_run(folder, kind, numbers, checksum, "pumped"),
         "pipe": lambda checksum: gen.writer_run(folder, kind, numbers, checksum, "prefilled"),
     }
-    # One untimed run of each with checksums: the pipe-alone writer sends the plug-in's very
-    # bytes, the served writer the host's blocks as served (32-bit frames still bottom-up).
+    # One untimed run of each with checksums: the pumping and pipe-alone writers send the plug-in's
+    # very bytes, the served writer the host's blocks as served (32-bit frames still bottom-up).
     expected = gen.stream_bytes(kind, numbers)
     check = {name: run(True) for name, run in sides.items()}
     same_order = gen.bits == 64 or kind == "audio"
     same = (all(t["bytes"] == expected for t in check.values())
             and check["pipe"]["checksum"] == check["plugin"]["checksum"]
             and (not same_order or check["writer"]["checksum"] == check["plugin"]["checksum"])
-            and check["polled"]["checksum"] == check["writer"]["checksum"])
+            and check["pumping"]["checksum"] == check["plugin"]["checksum"])
 
     # The order of the sides turns from round to round, so that no side always follows another.
     names = list(sides)
@@ -172,8 +174,9 @@ def measure(gen, label, kind, numbers, rounds, flip_rates):
            for name, timings in runs.items()}
     # The sides that make their blocks run the same code on the same numbers, so a run's making
     # time tells how fast the processor it landed on was. Taking every run's making at the common
-    # median removes that from the comparison and leaves what differs: polls, writes, the pipe.
-    makers = ("plugin", "writer", "polled")
+    # median removes that from the comparison and leaves what differs: polls, flips, writes, the
+    # pipe.
+    makers = ("plugin", "writer", "pumping")
     made = statistics.median(m for name in makers for m in steps(name, "make"))
     even = {name: [1 / (made + block_us(t) - t["steps"]["make"]) for t in runs[name]]
             for name in makers}
@@ -195,31 +198,32 @@ def measure(gen, label, kind, numbers, rounds, flip_rates):
                 f"{r[3][0]:.3f}-{r[3][1]:.3f})")
 
     head = f"win{gen.bits} {label} x{count}"
+    flips = gen.bits == 32 and kind == "video"
     main_ratio = ratio("plugin", "writer")
     print(f"{head}: plugin {figure('plugin')} | writer {figure('writer')} | "
           f"plugin/writer {told(main_ratio)}{'' if same else ' | STREAMS DIFFER'}")
     even_ratio = ratio("plugin", "writer", even)
     print(f"{head}: with every run's making of blocks taken at the common median "
           f"({made:.0f} us a block): plugin/writer {told(even_ratio)}")
-    poll_ratio = ratio("polled", "writer", even)
-    beyond_poll = ratio("plugin", "polled", even)
-    print(f"{head}: writer that polls the reader as the plug-in polls its encoder "
-          f"{figure('polled')}; making taken at the median: polling/writer {told(poll_ratio)} | "
-          f"plugin/polling {told(beyond_poll)}")
+    work_ratio = ratio("pumping", "writer", even)
+    beyond_work = ratio("plugin", "pumping", even)
+    print(f"{head}: writer doing the plug-in's own work on each block too (the encoder poll"
+          f"{', the row flip' if flips else ''}) {figure('pumping')}; making taken at the median: "
+          f"pumping/writer {told(work_ratio)} | plugin/pumping {told(beyond_work)}")
     print(f"{head}: pipe alone {figure('pipe')} | plugin/pipe alone "
           f"{statistics.median(mbs['plugin']) / statistics.median(mbs['pipe']):.3f}")
 
     # A block's time from the reader's view and its steps as each side timed them.
     us = statistics.median
-    flips = gen.bits == 32 and kind == "video"
     sends = "flips and writes" if flips else "writes"
+    flip_part = f", flips {us(steps('pumping', 'transform')):.0f}" if flips else ""
     print(f"{head}: per block (us): plug-in side {us(map(block_us, runs['plugin'])):.0f}, of it "
           f"host makes {us(steps('plugin', 'make')):.0f}, plug-in polls the encoder and shows "
           f"progress {us(steps('plugin', 'poll')):.0f}, {sends} {us(steps('plugin', 'send')):.0f}"
           f" | writer {us(map(block_us, runs['writer'])):.0f}, of it makes "
           f"{us(steps('writer', 'make')):.0f}, writes {us(steps('writer', 'write')):.0f} | "
-          f"polling writer polls {us(steps('polled', 'poll')):.0f}, writes "
-          f"{us(steps('polled', 'write')):.0f}")
+          f"pumping writer polls {us(steps('pumping', 'poll')):.0f}{flip_part}, writes "
+          f"{us(steps('pumping', 'write')):.0f}")
     makes = [m for name in makers for m in steps(name, "make")]
     print(f"{head}: making a block, the same code on each side, took {min(makes):.0f}-"
           f"{max(makes):.0f} us over the runs: how much the processor's speed itself varies")
@@ -227,24 +231,26 @@ def measure(gen, label, kind, numbers, rounds, flip_rates):
     print(f"{head}: plugin, encoder start to first byte {wait_ms:.0f} ms")
     if main_ratio[0] < GOAL or even_ratio[0] < GOAL:
         writer_block = made + us(block_us(t) - t["steps"]["make"] for t in runs["writer"])
-        poll = us(steps("polled", "poll"))
-        flip = ""
-        if flips and numbers[:2] in flip_rates:
-            flip_us = (gen.build.generation.pixel_bytes * numbers[0] * numbers[1]
-                       / flip_rates[numbers[:2]])
-            flip = (f", and the row flip ~{flip_us:.0f} us ({flip_us / writer_block:.1%}) by the "
-                    f"flip benchmark")
+
+        def share(step, what):
+            cost = us(steps("pumping", step))
+            return f"{what} {cost:.0f} us ({cost / writer_block:.1%})"
+
+        work = share("poll", "the encoder poll")
+        if flips:
+            work += " and " + share("transform", "the row flip")
         low, high = even_ratio[3]
         verdict = ("reaches the goal, so these runs cannot tell this case from one at it"
                    if high >= GOAL else "stays below the goal")
-        print(f"{head}: below {GOAL}: the plug-in's own work per block is the encoder poll the "
-              f"export requires, {poll:.0f} us by the polling writer's clock "
-              f"({poll / writer_block:.1%} of the writer's {writer_block:.0f} us block; under "
-              f"Wine a round trip to the Wine server){flip}; against a writer that polls as it "
-              f"does the plug-in is at {beyond_poll[0]:.3f}; with the making at its median, the "
-              f"90 % interval of plugin/writer {low:.3f}-{high:.3f} {verdict}")
+        print(f"{head}: below {GOAL}: the plug-in's own work on a block is what the export "
+              f"requires, {work} of the writer's {writer_block:.0f} us block by the pumping "
+              f"writer's clock (under Wine the poll is a round trip to the Wine server); the "
+              f"writer that does this work as well keeps {work_ratio[0]:.3f} of the writer's "
+              f"throughput, and the plug-in {beyond_work[0]:.3f} of that writer's; with the "
+              f"making at its median, the 90 % interval of plugin/writer {low:.3f}-{high:.3f} "
+              f"{verdict}")
     sys.stdout.flush()
-    return main_ratio, even_ratio, poll_ratio, beyond_poll
+    return main_ratio, even_ratio, work_ratio, beyond_work
 
 
 def interval(a, b, draws=2000):
@@ -263,16 +269,12 @@ def load_average():
 
 
 def flip_benchmark(build_root):
-    """Runs bench/flip_bench.cpp; gives its lines and FlipRows MB/s by (width, height)."""
+    """Runs bench/flip_bench.cpp; gives its lines and flip/memcpy by (width, height)."""
     done = wine([os.path.join(build_root, "win32", "bench", "flip_bench.exe")])
     text = done.out.decode()
-    rates = {}
-    ratios = {}
-    for m in re.finditer(r"flip (\d+)x(\d+) .*FlipRows (\d+) MB/s .*flip/memcpy ([\d.]+)", text):
-        size = (int(m.group(1)), int(m.group(2)))
-        rates[size] = float(m.group(3))
-        ratios[size] = m.group(4)
-    return text, rates, ratios
+    ratios = {(int(m.group(1)), int(m.group(2))): m.group(3)
+              for m in re.finditer(r"flip (\d+)x(\d+) .*flip/memcpy ([\d.]+)", text)}
+    return text, ratios
 
 
 def main():
@@ -293,22 +295,23 @@ def main():
           "on the plug-in's side only makes each block with its own code, as the writer does: "
           "no trace records, no copies or checks of served buffers. writer: plain writer making "
           "each block with the stand-in host's own code just before writing it, as the host "
-          "serves it; writer that polls: the same, asking before each block whether the reader "
-          "still runs with the plug-in's own wait (time-out 0); pipe alone: the same writer with "
+          "serves it; pumping writer: the same, also doing the plug-in's own work on each block "
+          "(asking whether the reader still runs with the plug-in's wait, time-out 0, and for "
+          "32-bit frames the plug-in's row flip); pipe alone: the same writer with "
           "every block made beforehand. All writers start the reader as the plug-in starts an "
           "encoder, liveness wait included. The sides' order turns from round to round; the 90 % "
           "interval is a bootstrap over the rounds. Per block: each side's own timing of its "
           "steps. flip: FlipRows (swaps rows in place: reads and writes every byte) against "
           "memcpy of the frame into a second buffer, both counted "
           "as frame bytes per pass.", flush=True)
-    flip_text, flip_rates, flip_ratios = flip_benchmark(args.build_root)
+    flip_text, flip_ratios = flip_benchmark(args.build_root)
     table = []
     for bits in wp.BITS:
         gen = Generation(args.build_root, bits)
         for label, kind, numbers, name in CASES[bits]:
             if not f"win{bits} {label}".startswith(args.only):
                 continue
-            table.append((name, measure(gen, label, kind, numbers, args.repeats, flip_rates)))
+            table.append((name, measure(gen, label, kind, numbers, args.repeats)))
     sys.stdout.write(flip_text)
 
     print()
@@ -317,12 +320,12 @@ def main():
           f"{wine_version.split()[0]}, medians of {args.repeats} rounds:")
     print()
     print("| case | plug-in / plain writer (single rounds) | the same, making at its median "
-          "(90 % interval) | polling writer / writer | plug-in / polling writer |")
+          "(90 % interval) | pumping writer / writer | plug-in / pumping writer |")
     print("|---|---|---|---|---|")
-    for name, (main_ratio, even_ratio, poll_ratio, beyond_poll) in table:
+    for name, (main_ratio, even_ratio, work_ratio, beyond_work) in table:
         print(f"| {name} | {main_ratio[0]:.3f} ({main_ratio[1]:.3f}-{main_ratio[2]:.3f}) "
               f"| {even_ratio[0]:.3f} ({even_ratio[3][0]:.3f}-{even_ratio[3][1]:.3f}) "
-              f"| {poll_ratio[0]:.3f} | {beyond_poll[0]:.3f} |")
+              f"| {work_ratio[0]:.3f} | {beyond_work[0]:.3f} |")
     for (width, height), value in flip_ratios.items():
         print(f"| `FlipRows` / `memcpy`, {width}x{height} | {value} | | | |")
 

@@ -15,6 +15,10 @@ void RenderServedFrame(const Timeline& t, int32_t f, uint8_t* out);
 int64_t EncodedFrameBytes(const Timeline& t);
 void RenderEncodedFrame(const Timeline& t, int32_t f, uint8_t* out);
 
+// The plug-in's own transform of a served frame, in place, as its pump applies it before the write
+// (the 32-bit row flip; nothing for 64-bit frames).
+void ApplyPluginTransform(const Timeline& t, uint8_t* frame);
+
 // Audio is served and sent alike, one sample frame after another.
 int64_t SampleFrameBytes(const Timeline& t);
 bool AudioSent(const Timeline& t);

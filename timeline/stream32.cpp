@@ -84,6 +84,11 @@ void RenderEncodedFrame(const Timeline& t, int32_t f, uint8_t* out) {
   ReverseRows(out, t.frameBytes, RowStride(t));
 }
 
+void ApplyPluginTransform(const Timeline& t, uint8_t* frame) {
+  VideoStream stream;
+  if (Host32::TakeVideoStream(Request32For(t), &stream)) Host32::TransformFrame(frame, stream);
+}
+
 int64_t SampleFrameBytes(const Timeline& t) { return t.sampleBytes > 0 ? t.sampleBytes : 0; }
 
 bool AudioSent(const Timeline& t) {

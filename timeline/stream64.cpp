@@ -65,6 +65,11 @@ void RenderEncodedFrame(const Timeline& t, int32_t f, uint8_t* out) {
   RenderServedFrame(t, f, out);
 }
 
+void ApplyPluginTransform(const Timeline& t, uint8_t* frame) {
+  VideoStream stream;
+  if (Host64::TakeVideoStream(Request64For(t), &stream)) Host64::TransformFrame(frame, stream);
+}
+
 int64_t SampleFrameBytes(const Timeline& t) {
   return t.channels > 0 ? kChannelBytes * t.channels : 0;
 }
