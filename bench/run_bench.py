@@ -240,8 +240,12 @@ def measure(gen, label, kind, numbers, rounds):
         if flips:
             work += " and " + share("transform", "the row flip")
         low, high = even_ratio[3]
-        verdict = ("reaches the goal, so these runs cannot tell this case from one at it"
-                   if high >= GOAL else "stays below the goal")
+        if low >= GOAL:
+            verdict = "lies above the goal: the processor's speed made the difference"
+        elif high >= GOAL:
+            verdict = "reaches the goal, so these runs cannot tell this case from one at it"
+        else:
+            verdict = "stays below the goal"
         print(f"{head}: below {GOAL}: the plug-in's own work on a block is what the export "
               f"requires, {work} of the writer's {writer_block:.0f} us block by the pumping "
               f"writer's clock (under Wine the poll is a round trip to the Wine server); the "
