@@ -170,6 +170,10 @@ def measure(gen, label, kind, numbers, rounds):
     def steps(name, step):
         return [t["steps"][step] for t in runs[name]]
 
+    def unmade_us(t):
+        """A block's time apart from making it."""
+        return block_us(t) - t["steps"]["make"]
+
     mbs = {name: [expected / (t["eof"] - t["first"]) for t in timings]  # bytes per us is MB/s
            for name, timings in runs.items()}
     # The sides that make their blocks run the same code on the same numbers, so a run's making
@@ -177,9 +181,9 @@ def measure(gen, label, kind, numbers, rounds):
     # median removes that from the comparison and leaves what differs: polls, flips, writes, the
     # pipe.
     makers = ("plugin", "writer", "pumping")
-    made = statistics.median(m for name in makers for m in steps(name, "make"))
-    even = {name: [1 / (made + block_us(t) - t["steps"]["make"]) for t in runs[name]]
-            for name in makers}
+    makes = [m for name in makers for m in steps(name, "make")]
+    made = statistics.median(makes)
+    even = {name: [1 / (made + unmade_us(t)) for t in runs[name]] for name in makers}
 
     def ratio(a, b, rates=mbs):
         """a's median rate over b's, the range of the single rounds' ratios, a 90 % interval."""
@@ -224,13 +228,12 @@ def measure(gen, label, kind, numbers, rounds):
           f"{us(steps('writer', 'make')):.0f}, writes {us(steps('writer', 'write')):.0f} | "
           f"pumping writer polls {us(steps('pumping', 'poll')):.0f}{flip_part}, writes "
           f"{us(steps('pumping', 'write')):.0f}")
-    makes = [m for name in makers for m in steps(name, "make")]
     print(f"{head}: making a block, the same code on each side, took {min(makes):.0f}-"
           f"{max(makes):.0f} us over the runs: how much the processor's speed itself varies")
     wait_ms = us(t["first"] - t["start"] for t in runs["plugin"]) / 1000
     print(f"{head}: plugin, encoder start to first byte {wait_ms:.0f} ms")
     if main_ratio[0] < GOAL or even_ratio[0] < GOAL:
-        writer_block = made + us(block_us(t) - t["steps"]["make"] for t in runs["writer"])
+        writer_block = made + us(map(unmade_us, runs["writer"]))
 
         def share(step, what):
             cost = us(steps("pumping", step))
