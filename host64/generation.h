@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "engine/ansi.h"
 #include "engine/limits.h"
 #include "engine/pumps.h"
 #include "engine/templates.h"
@@ -26,16 +27,9 @@ struct Host64 : Host64Names, Host64RawFormat, CommandTemplates<Host64RawFormat> 
 
   // Every later use of the path (current directory, files, command lines) reads 8-bit text in the
   // ANSI code page, so the conversion must use that page too. Null when it does not fit, or when
-  // the page cannot hold it exactly: a look-alike (a full-width quote or backslash, a yen sign
-  // under 932) would change the folder, the file and the encoder's arguments.
+  // the page cannot hold it exactly.
   static const char* SavePath(const Request& r, char (&buffer)[kTextCapacity]) {
-    // A UTF-8 ANSI page holds every character; it accepts no best-fit flag nor default-char flag.
-    const bool utf8 = GetACP() == CP_UTF8;
-    BOOL usedDefault = FALSE;
-    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    const int bytes = WideCharToMultiByte(CP_ACP, flags, r.savePath, -1, buffer, kTextCapacity,
-                                          nullptr, utf8 ? nullptr : &usedDefault);
-    return bytes > 0 && !usedDefault ? buffer : nullptr;
+    return ExactAnsiFromWide(r.savePath, buffer, kTextCapacity);
   }
 
   static uint32_t FlagBits(const Request& r) { return r.flags & 0xFFu; }
