@@ -1,15 +1,28 @@
 // check: what an export into a folder does with the settings file there, read with the plug-in's
-// own engine, and one warning per likely mistake. Starts, creates and writes nothing.
+// own engine, and one finding per likely mistake. Starts, creates and writes nothing.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "check/report.h"
 
-// Fills the state section by section and prints them, all but the warnings. False when the
-// plug-in reads no settings there, so no job can run.
-bool RunCheck(const std::wstring& folder, const std::wstring& saveName,
-              const Timeline& numbers, CheckState* state);
+// The folder as the plug-in takes it: the save path, entering the folder (as the plug-in does, so
+// the process's current folder changes), the settings file there and its bytes. False when the
+// plug-in reads no settings there.
+bool LocateSettings(const std::wstring& folder, const std::wstring& saveName,
+                    const Timeline& numbers, CheckState* state, std::string* bytes);
+
+// Everything after: the slots the bytes give and the jobs they make, with their findings. Used on
+// the file's own bytes, or on the bytes the settings window would save.
+void AnalyzeSettings(std::string_view bytes, CheckState* state);
+
+// Both; false when no job runs.
+bool RunCheck(const std::wstring& folder, const std::wstring& saveName, const Timeline& numbers,
+              CheckState* state);
+
+// The report as the console prints it: every line, then the findings.
+void PrintCheck(const CheckState& state);
 
 // Exit status for scripts.
 inline constexpr int kCleanExit = 0;

@@ -1,4 +1,4 @@
-// A settings file's lines as the plug-in's reader ends them: CR LF, LF or a lone CR. For what the
+// A settings file's lines as the plug-in's reader ends them (CR LF, LF or a lone CR). For what the
 // check shows of a file and for the presets it writes; the values themselves are always read with
 // the engine's own reader.
 #pragma once
@@ -15,3 +15,7 @@ struct FileLine {
 };
 
 std::vector<FileLine> SplitFileLines(std::string_view bytes);
+
+// The file line that begins at start: its length without its end; *next is where the next line
+// begins (the end of the bytes for the last one).
+size_t MeasureFileLine(std::string_view bytes, size_t start, size_t* next);

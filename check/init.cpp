@@ -82,6 +82,6 @@ int RunInit(const CheckOptions& options) {
   Say("");
   CheckState state;
   RunCheck(folder, options.saveName, options.numbers, &state);
-  ReportWarnings(state);
-  return state.warnings.empty() ? kCleanExit : kWarningsExit;
+  PrintCheck(state);
+  return state.findings.empty() ? kCleanExit : kWarningsExit;
 }

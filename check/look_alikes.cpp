@@ -52,10 +52,11 @@ bool SettingsLike(const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> FindLookAlikes(const std::vector<std::string>& matches) {
+std::vector<std::string> FindLookAlikes(const std::string& folder,
+                                        const std::vector<std::string>& matches) {
   std::vector<std::string> found;
   WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA("*", &entry);
+  HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return found;
   do {
     const std::string name = entry.cFileName;

@@ -6,5 +6,7 @@
 #include <string>
 #include <vector>
 
-// In the current directory; `matches` are the names the plug-in's search returns.
-std::vector<std::string> FindLookAlikes(const std::vector<std::string>& matches);
+// In the folder (ANSI, with its final backslash); `matches` are the names the plug-in's search
+// returns.
+std::vector<std::string> FindLookAlikes(const std::string& folder,
+                                        const std::vector<std::string>& matches);

@@ -1,6 +1,8 @@
 // Redavuva-check.exe / Rerevuri2-check.exe: what the plug-in beside it will do with the settings
 // file in a folder, a trial run with the user's own ffmpeg.exe, and a settings file written from a
 // shipped preset. See --help.
+#include <windows.h>
+
 #include <string>
 
 #include "check/check.h"
@@ -13,8 +15,18 @@
 
 namespace {
 
+// A file given where a folder belongs: its folder is checked, and the report says whether the
+// plug-in takes that file there.
+std::wstring NoteOnFile(const std::wstring& path, std::wstring* folder) {
+  const size_t slash = path.find_last_of(L'\\');
+  *folder = path.substr(0, slash == std::wstring::npos ? 0 : slash + 1);
+  return path.substr(slash == std::wstring::npos ? 0 : slash + 1);
+}
+
 int RunCheckCommand(const CheckOptions& options) {
-  const std::wstring folder = FullFolderPath(options.folder);
+  std::wstring folder = FullFolderPath(options.folder);
+  std::wstring givenFile;
+  if (IsFile(folder)) givenFile = NoteOnFile(folder, &folder);
   if (!IsFolder(folder)) {
     SayWide(WideFromAnsi(CheckName()) + L": the folder " + folder + L" does not exist",
             Channel::Err);
@@ -22,14 +34,22 @@ int RunCheckCommand(const CheckOptions& options) {
   }
   CheckState state;
   const bool jobsRun = RunCheck(folder, options.saveName, options.numbers, &state);
-  ReportWarnings(state);
+  if (!givenFile.empty()) {
+    const bool taken = state.choice.found && _wcsicmp(WideFromAnsi(state.choice.name).c_str(),
+                                                      givenFile.c_str()) == 0;
+    state.lines.insert(state.lines.begin() + 1,
+                       L"(" + givenFile + L" is a file: its folder is checked, and " +
+                           (taken ? L"it is the settings file the plug-in reads there)"
+                                  : L"the plug-in does not read it as its settings file)"));
+  }
+  PrintCheck(state);
   bool tried = true;
   if (options.mode == Mode::Try && jobsRun) {
     bool couldRun = true;
     tried = RunTrial(options, state, &couldRun);
     if (!couldRun) return kUsageExit;
   }
-  return state.warnings.empty() && tried ? kCleanExit : kWarningsExit;
+  return state.findings.empty() && tried ? kCleanExit : kWarningsExit;
 }
 
 }  // namespace

@@ -1,16 +1,29 @@
 #include "check/report.h"
 
-#include "check/console.h"
+#include "check/text.h"
+#include "engine/jobs.h"
 
-void Warn(CheckState* state, const std::string& text) { state->warnings.push_back(text); }
+namespace {
 
-void ReportWarnings(const CheckState& state) {
-  Say("");
-  if (state.warnings.empty()) {
-    Say("no warnings");
-    return;
+int JobOfSlot(int slot) {
+  for (int k = 0; k < kJobCount; ++k) {
+    if (slot == OptionsSlot(k) || slot == NamePrefixSlot(k) || slot == NameSuffixSlot(k)) return k;
   }
-  for (const std::string& warning : state.warnings) Say("warning: " + warning);
-  Say(std::to_string(state.warnings.size()) +
-      (state.warnings.size() == 1 ? " warning" : " warnings"));
+  return -1;
+}
+
+}  // namespace
+
+void Line(CheckState* state, std::string_view ansi) { state->lines.push_back(ShownFromAnsi(ansi)); }
+
+void LineWide(CheckState* state, std::wstring_view wide) {
+  state->lines.push_back(ShownFromWide(wide));
+}
+
+void Warn(CheckState* state, FindingKind kind, const std::string& text) {
+  AddFinding(&state->findings, kind, -1, -1, text);
+}
+
+void WarnSlot(CheckState* state, FindingKind kind, int slot, const std::string& text) {
+  AddFinding(&state->findings, kind, slot, JobOfSlot(slot), text);
 }

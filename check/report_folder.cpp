@@ -2,10 +2,10 @@
 // reads, and the files beside it that look meant as one.
 #include <windows.h>
 
-#include "check/console.h"
 #include "check/look_alikes.h"
 #include "check/report.h"
 #include "check/shown.h"
+#include "check/text.h"
 
 namespace {
 
@@ -13,7 +13,8 @@ std::string CurrentFolder() {
   char buffer[MAX_PATH + 1];
   const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
   std::string folder(buffer, length < sizeof buffer ? length : 0);
-  if (folder.empty() || folder.back() != '\\') folder += '\\';
+  // A double-byte character's trail byte can be a backslash.
+  if (!EndsWithSeparator(folder.c_str())) folder += '\\';
   return folder;
 }
 
@@ -23,69 +24,90 @@ std::string CodePage() { return "the ANSI code page " + std::to_string(GetACP())
 bool ReportSavePath(CheckState* state) {
   char path[kTextCapacity];
   if (!ThisGeneration().savePath(state->savePath, path)) {
-    SayWide(L"save path: " + state->savePath);
-    Warn(state, "the plug-in cannot use this folder: it finds no usable save path (one longer "
-                "than " + std::to_string(kTextCapacity - 1) + " bytes in " + CodePage() +
-                ", or with characters that code page lacks), so an export here reads no "
-                "settings and writes nothing");
+    LineWide(state, L"save path: " + state->savePath);
+    Warn(state, FindingKind::UnusableSavePath,
+         "the plug-in cannot use this folder: it finds no usable save path (one longer than " +
+             std::to_string(kTextCapacity - 1) + " bytes in " + CodePage() +
+             ", or with characters that code page lacks), so an export here reads no settings "
+             "and writes nothing");
     return false;
   }
-  Say("save path: " + Quoted(path) + ", as the plug-in reads it");
+  Line(state, "save path: " + Quoted(path) + ", as the plug-in reads it");
   if (WideFromAnsi(path) != state->savePath) {
-    Warn(state, "the save path has characters that " + CodePage() +
-                    " lacks: the plug-in reads it as " + Quoted(path));
+    Warn(state, FindingKind::SavePathLookAlike,
+         "the save path has characters that " + CodePage() + " lacks: the plug-in reads it as " +
+             Quoted(path));
   }
   SplitSavePath(path, &state->names);
   const ExportNames& names = state->names;
   // The same call the plug-in made: it succeeds again exactly when the plug-in's did.
   if (names.outputDir[0] == '\0' || !SetCurrentDirectoryA(names.outputDir)) {
-    Say("output folder: " + Quoted(names.outputDir) + ", cannot be entered");
-    Warn(state, "the plug-in cannot use this folder: it cannot enter " + Quoted(names.outputDir) +
-                    ", so an export reads the settings file and writes its log and outputs in "
-                    "whatever folder the editor is in");
+    Line(state, "output folder: " + Quoted(names.outputDir) + ", cannot be entered");
+    Warn(state, FindingKind::FolderNotEntered,
+         "the plug-in cannot use this folder: it cannot enter " + Quoted(names.outputDir) +
+             ", so an export reads the settings file and writes its log and outputs in whatever "
+             "folder the editor is in");
     return false;
   }
   state->folder = CurrentFolder();
-  Say("output folder: " + Quoted(names.outputDir));
-  Say("base name: " + Quoted(names.baseName) + " (the file name chosen in the save dialog, "
-      "without its extension)");
+  Line(state, "output folder: " + Quoted(names.outputDir));
+  Line(state, "base name: " + Quoted(names.baseName) +
+                  " (the file name chosen in the save dialog, without its extension)");
   return true;
 }
 
 void ReportLookAlikes(CheckState* state) {
-  std::vector<std::string> matches = state->scan.ignored;
-  if (state->scan.found) matches.push_back(state->scan.name);
-  for (const std::string& name : FindLookAlikes(matches)) {
-    Warn(state, Quoted(name) + " looks like a settings file, but its name does not match " +
-                    kSettingsPattern + ": neither plug-in reads it");
+  std::vector<std::string> matches = state->choice.ignored;
+  if (state->choice.found) matches.push_back(state->choice.name);
+  for (const std::string& name : FindLookAlikes(state->folder, matches)) {
+    Warn(state, FindingKind::LookAlikeFile,
+         Quoted(name) + " looks like a settings file, but its name does not match " +
+             kSettingsPattern + ": neither plug-in reads it");
   }
 }
 
 }  // namespace
 
-bool ReportFolder(CheckState* state) {
+bool ReportFolder(CheckState* state, std::string* bytes) {
   if (!ReportSavePath(state)) return false;
-  state->scan = ScanSettingsFile();
-  LoadJobSettings(&state->settings);
+  state->choice = ChooseSettingsFile(state->folder);
   ReportLookAlikes(state);
-  const SettingsScan& scan = state->scan;
-  if (!scan.found) {
-    Say(std::string("settings file: none matches ") + kSettingsPattern + " in " + state->folder);
-    Warn(state, std::string("no settings file: nothing here matches ") + kSettingsPattern +
-                    ", so an export into this folder starts nothing, writes nothing and still "
-                    "reports success");
+  const SettingsChoice& choice = state->choice;
+  const std::string& folder = state->folder;
+  if (!choice.found) {
+    Line(state, std::string("settings file: none matches ") + kSettingsPattern + " in " + folder);
+    Warn(state, FindingKind::NoSettingsFile,
+         std::string("no settings file: nothing here matches ") + kSettingsPattern +
+             ", so an export into this folder starts nothing, writes nothing and still reports "
+             "success");
     return false;
   }
-  if (!scan.opened) {
-    Say("settings file: " + Quoted(scan.name) + " in " + state->folder + ", cannot be opened");
-    Warn(state, "the settings file " + Quoted(scan.name) +
-                    " cannot be opened: every slot is empty and no job runs");
+  if (choice.isFolder) {
+    Line(state, "settings file: " + Quoted(choice.name) + " in " + folder + " is a folder");
+    Warn(state, FindingKind::SettingsIsFolder,
+         Quoted(choice.name) + " is a folder named like a settings file, and the plug-in takes "
+         "the first name that matches " + kSettingsPattern + ": it cannot read a folder, so an "
+         "export here reads no settings, starts nothing and still reports success; rename or "
+         "move that folder");
     return false;
   }
-  Say("settings file: " + Quoted(scan.name) + " in " + state->folder);
-  for (const std::string& other : scan.ignored) {
-    Warn(state, Quoted(other) + " also matches " + kSettingsPattern + " and is ignored: only " +
-                    Quoted(scan.name) + " is read");
+  state->opened = ReadSettingsBytes(folder + choice.name, bytes, &state->cutShort);
+  if (!state->opened) {
+    Line(state, "settings file: " + Quoted(choice.name) + " in " + folder + ", cannot be opened");
+    Warn(state, FindingKind::SettingsNotOpened,
+         "the settings file " + Quoted(choice.name) +
+             " cannot be opened: every slot is empty and no job runs");
+    return false;
+  }
+  Line(state, "settings file: " + Quoted(choice.name) + " in " + folder);
+  if (state->cutShort) {
+    Line(state, "  the file is larger than " + std::to_string(kMostScannedBytes >> 20) +
+                    " MB: only that much of it is looked at");
+  }
+  for (const std::string& other : choice.ignored) {
+    Warn(state, FindingKind::SecondSettingsFile,
+         Quoted(other) + " also matches " + kSettingsPattern + " and is ignored: only " +
+             Quoted(choice.name) + " is read");
   }
   return true;
 }

@@ -1,39 +1,41 @@
-// The jobs section: which jobs run for the request and why the others do not, the sub-folder, the
-// post-command, the command lines as the plug-in logs them, and whether the programs are there.
+// The jobs section: which jobs run for the request and why the others do not, where their outputs
+// land, the sub-folder, the post-command, the command lines as the plug-in logs them, and whether
+// the programs are there.
 #include <windows.h>
 
-#include <bit>
-#include <cstdio>
-
-#include "check/console.h"
 #include "check/folders.h"
 #include "check/programs.h"
 #include "check/report.h"
 #include "check/shown.h"
+#include "check/text.h"
+#include "check/value_rules.h"
 #include "engine/jobs.h"
 #include "engine/templates.h"
 
 namespace {
 
-std::string Hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", value);
-  return text;
+// Windows' own limits on a name: a folder that CreateDirectoryA can make (room is left for an
+// 8.3 file name in it), a file that ffmpeg can open, one component of either.
+constexpr size_t kLongestFolderPath = MAX_PATH - 12;
+constexpr size_t kLongestFilePath = MAX_PATH - 1;
+constexpr size_t kLongestComponent = 255;
+
+std::string Exported(uint32_t flagBits) {
+  const bool audio = (flagBits & kAudioWantedBit) != 0;
+  const bool video = (flagBits & kVideoWantedBit) != 0;
+  if (audio && video) return "audio and video exported";
+  if (audio) return "audio exported, no video";
+  if (video) return "video exported, no audio";
+  return "neither audio nor video exported";
 }
 
-std::string OutputName(const CheckState& state, int k) {
-  const JobSettings& s = state.settings;
-  return std::string(s.slot[NamePrefixSlot(k)]) + state.names.baseName + s.slot[NameSuffixSlot(k)];
-}
-
-void ReportRequest(const CheckState& state) {
-  const Timeline& n = state.numbers;
-  std::string flags = "flags " + Hex(n.flags);
-  if (state.flagBits != n.flags) flags += " (the plug-in tests " + Hex(state.flagBits) + ")";
-  Say("");
-  Say("request: " + flags + ", " + std::to_string(n.width) + "x" + std::to_string(n.height) +
-      " at " + std::to_string(n.rateNum) + "/" + std::to_string(n.rateDen) + " frames a second, " +
-      std::to_string(n.audioRate) + " Hz, " + std::to_string(n.channels) + " channels");
+void ReportRequest(CheckState* state) {
+  const Timeline& n = state->numbers;
+  Line(state, "");
+  Line(state, "request: " + Exported(state->flagBits) + ", " + std::to_string(n.width) + "x" +
+                  std::to_string(n.height) + " at " + std::to_string(n.rateNum) + "/" +
+                  std::to_string(n.rateDen) + " frames a second, " + std::to_string(n.audioRate) +
+                  " Hz, " + std::to_string(n.channels) + " channels");
 }
 
 std::string WhyNot(const CheckState& state, int k) {
@@ -42,102 +44,210 @@ std::string WhyNot(const CheckState& state, int k) {
     why = "its nameSuffix (line " + std::to_string(NameSuffixSlot(k) + 1) + ") is empty";
   }
   const bool audio = KindOfJob(k) == JobKind::Audio;
-  const uint32_t wanted = audio ? kAudioWantedBit : kVideoWantedBit;
-  if ((state.flagBits & wanted) == 0) {
+  if ((state.flagBits & (audio ? kAudioWantedBit : kVideoWantedBit)) == 0) {
     if (!why.empty()) why += ", and ";
-    why += std::string(audio ? "the export has no audio" : "the export has no video") +
-           " (flags bit " + std::to_string(std::countr_zero(wanted)) + ")";
+    why += audio ? "the export has no audio" : "the export has no video";
   }
   return why;
+}
+
+// The full path Windows makes of a name in the output folder: trailing dots and blanks dropped,
+// "." and ".." taken out. Empty when it makes none.
+std::string FullName(const CheckState& state, const std::string& name) {
+  const std::string relative = IsAbsolutePath(name) ? name : state.folder + name;
+  char full[kTextCapacity * 2];
+  const DWORD length = GetFullPathNameA(relative.c_str(), sizeof full, full, nullptr);
+  return length > 0 && length < sizeof full ? std::string(full, length) : std::string();
+}
+
+size_t LongestComponent(const std::wstring& path) {
+  size_t longest = 0;
+  size_t run = 0;
+  for (wchar_t c : path) {
+    run = c == L'\\' || c == L'/' ? 0 : run + 1;
+    if (run > longest) longest = run;
+  }
+  return longest;
+}
+
+// The folder a full path lies in, with its final backslash.
+std::string FolderOf(const std::string& full) {
+  const char* last = nullptr;
+  for (const char* p = full.c_str(); *p != '\0'; p = CharNextA(p)) {
+    if (*p == '\\' || *p == '/') last = p;
+  }
+  return last == nullptr ? "" : full.substr(0, static_cast<size_t>(last - full.c_str()) + 1);
+}
+
+// The sub-folder the export makes: the base name as Windows takes it. Empty when none is made.
+std::string SubfolderMade(const CheckState& state, std::string* why) {
+  const std::string base = state.names.baseName;
+  if (state.settings.slot[kSubfolderFlagSlot][0] == '\0' || base.empty()) return "";
+  const std::string full = FullName(state, base);
+  const std::wstring wide = WideFromAnsi(full);
+  if (full.empty() || wide.size() >= kLongestFolderPath || LongestComponent(wide) > kLongestComponent) {
+    *why = "its path would be " + std::to_string(WideFromAnsi(state.folder + base).size()) +
+           " characters long, and Windows makes folders of at most " +
+           std::to_string(kLongestFolderPath - 1) + " characters with names of at most " +
+           std::to_string(kLongestComponent);
+    return "";
+  }
+  const DWORD attributes = GetFileAttributesA(full.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    *why = "a file of that name exists";
+    return "";
+  }
+  return full;
 }
 
 void ReportJobList(CheckState* state) {
   const GenerationView& view = ThisGeneration();
   JobPlan& plan = state->plan;
-  Say("jobs:");
+  Line(state, "jobs:");
   for (int k = 0; k < kJobCount; ++k) {
-    const std::string job = "  " + JobName(k) + ": ";
-    if (!JobEligible(k, state->settings, state->flagBits)) {
-      Say(job + "does not run: " + WhyNot(*state, k));
-    } else if (plan.abandonedAt >= 0) {
-      Say(job + "is not reached: the export is abandoned at job " +
-          std::to_string(plan.abandonedAt));
-    } else {
-      plan.started[plan.count++] = k;
-      Say(job + "runs, output " + Quoted(OutputName(*state, k)));
-      if (!view.streamUsable(k, state->numbers)) {
-        plan.abandonedAt = k;
-        Say(std::string("    but the request gives no usable ") +
-            (KindOfJob(k) == JobKind::Audio ? "sample" : "frame") +
-            " size: the plug-in abandons the export when this job starts streaming");
-      }
+    JobFacts& job = state->jobs[k];
+    const JobSettings& s = state->settings;
+    job.output = std::string(s.slot[NamePrefixSlot(k)]) + state->names.baseName +
+                 s.slot[NameSuffixSlot(k)];
+    job.runs = JobEligible(k, s, state->flagBits);
+    const std::string name = "  " + JobName(k) + ": ";
+    if (!job.runs) {
+      job.whyNot = WhyNot(*state, k);
+      Line(state, name + "does not run: " + job.whyNot);
+      continue;
+    }
+    view.compose(k, s, state->names.baseName, state->numbers, &job.command);
+    if (plan.abandonedAt >= 0) {
+      Line(state, name + "is not reached: the export stops at job " +
+                      std::to_string(plan.abandonedAt));
+      continue;
+    }
+    plan.started[plan.count++] = k;
+    Line(state, name + "runs, output " + Quoted(job.output));
+    if (!view.streamUsable(k, state->numbers)) {
+      plan.abandonedAt = k;
+      Line(state, std::string("    but the request gives no usable ") +
+                      (KindOfJob(k) == JobKind::Audio ? "sample" : "frame") +
+                      " size: the export stops when this job starts streaming");
     }
   }
 }
 
-void ReportSubfolderAndPost(const CheckState& state) {
-  const JobSettings& s = state.settings;
-  const std::string base = state.names.baseName;
-  if (s.slot[kSubfolderFlagSlot][0] == '\0') {
-    Say("sub-folder: none (subfolderFlag is empty)");
-  } else if (base.empty()) {
-    Say("sub-folder: subfolderFlag is set, but the base name is empty: nothing is made");
-  } else {
-    const DWORD attributes = GetFileAttributesA(base.c_str());
-    std::string what = "would be made in " + state.folder + " before the jobs";
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-      what = attributes & FILE_ATTRIBUTE_DIRECTORY ? "exists already in " + state.folder
-                                                   : "cannot be made: a file of that name exists";
+// Where each running job's output lands, and whether ffmpeg can write it there.
+void CheckOutputs(CheckState* state, const std::string& subfolder) {
+  for (int i = 0; i < state->plan.count; ++i) {
+    const int k = state->plan.started[i];
+    const std::string& output = state->jobs[k].output;
+    const int slot = NameSuffixSlot(k);
+    const std::string stops = ": ffmpeg cannot write it, and the export stops at job " +
+                              std::to_string(k);
+    if (IsNetworkPath(output)) {
+      Line(state, "  " + JobName(k) + " writes to the network path " + Quoted(output) +
+                      ", which the check does not look up; the export will");
+      continue;
     }
-    Say("sub-folder: " + Quoted(base) + " " + what +
-        " (subfolderFlag is set; outputs go there only through a name like \"\\name.mp4\" or \"" +
-        base + "\\\")");
+    const std::string full = FullName(*state, output);
+    if (full.empty()) continue;
+    if (LeavesFolder(output)) {
+      WarnSlot(state, FindingKind::OutputOutsideFolder, slot,
+               JobName(k) + " writes its output outside the output folder, as " + full +
+                   " (the export overwrites a file of that name)");
+    }
+    const std::wstring wide = WideFromAnsi(full);
+    if (wide.size() > kLongestFilePath || LongestComponent(wide) > kLongestComponent) {
+      WarnSlot(state, FindingKind::OutputPathTooLong, slot,
+               JobName(k) + "'s output " + full + " is " + std::to_string(wide.size()) +
+                   " characters long, and Windows opens files of at most " +
+                   std::to_string(kLongestFilePath) + " characters with names of at most " +
+                   std::to_string(kLongestComponent) + stops);
+      continue;
+    }
+    const std::string folder = FolderOf(full);
+    if (folder.empty() || IsFolder(WideFromAnsi(folder)) ||
+        (!subfolder.empty() && _stricmp(folder.c_str(), (subfolder + "\\").c_str()) == 0)) {
+      continue;
+    }
+    std::string hint;
+    if (subfolder.empty() && state->names.baseName[0] != '\0' &&
+        _stricmp(folder.c_str(), FullName(*state, std::string(state->names.baseName) + "\\").c_str()) == 0) {
+      hint = " (the sub-folder named after the export is made only when subfolderFlag, line 2, "
+             "is set)";
+    }
+    WarnSlot(state, FindingKind::OutputFolderMissing, slot,
+             JobName(k) + " writes " + Quoted(output) + " into the folder " + folder +
+                 ", which does not exist" + stops + hint);
+  }
+}
+
+void ReportSubfolderAndPost(CheckState* state, const std::string& subfolder,
+                            const std::string& notMade) {
+  const JobSettings& s = state->settings;
+  const std::string base = state->names.baseName;
+  if (s.slot[kSubfolderFlagSlot][0] == '\0') {
+    Line(state, "sub-folder: none (subfolderFlag is empty)");
+  } else if (base.empty()) {
+    Line(state, "sub-folder: subfolderFlag is set, but the base name is empty: nothing is made");
+  } else if (subfolder.empty()) {
+    Line(state, "sub-folder: " + Quoted(base) + " cannot be made: " + notMade);
+    WarnSlot(state, FindingKind::SubfolderNotMade, kSubfolderFlagSlot,
+             "the sub-folder " + Quoted(base) + " cannot be made: " + notMade);
+  } else {
+    const std::string made = subfolder.substr(FolderOf(subfolder).size());
+    std::string what = IsFolder(WideFromAnsi(subfolder)) ? "exists already in " + state->folder
+                                                        : "would be made in " + state->folder +
+                                                              " before the jobs";
+    Line(state, "sub-folder: " + Quoted(made) + " " + what +
+                    " (subfolderFlag is set; outputs go there only through a name like "
+                    "\"\\name.mp4\" or \"" + made + "\\\")");
+    if (made != base) {
+      WarnSlot(state, FindingKind::SubfolderRenamed, kSubfolderFlagSlot,
+               "the base name " + Quoted(base) + " ends in a dot or a blank, which Windows "
+               "drops: the sub-folder is " + Quoted(made) + ", not " + Quoted(base));
+    }
   }
   const char* post = s.slot[kPostCommandSlot];
   if (post[0] == '\0') {
-    Say("post-command: none (postCommand is empty)");
-  } else if (state.plan.abandonedAt >= 0) {
-    Say("post-command: does not run, the export is abandoned first: " + Quoted(post));
+    Line(state, "post-command: none (postCommand is empty)");
+  } else if (state->plan.abandonedAt >= 0) {
+    Line(state, "post-command: does not run, the export stops first: " + Quoted(post));
   } else {
-    Say("post-command: runs in the output folder after the jobs, unless one fails or the export "
-        "is cancelled: " + Quoted(post));
+    Line(state, "post-command: runs in the output folder after the jobs, unless one fails or "
+                "the export is cancelled: " + Quoted(post));
   }
 }
 
-void ReportCommandLines(const CheckState& state) {
-  const GenerationView& view = ThisGeneration();
-  const JobPlan& plan = state.plan;
-  Say("");
+void ReportCommandLines(CheckState* state) {
+  const JobPlan& plan = state->plan;
+  Line(state, "");
   if (plan.count == 0) {
-    Say("command lines: none, no job runs and nothing is logged");
+    Line(state, "command lines: none, no job runs and nothing is logged");
     return;
   }
-  Say(std::string("command lines, as the plug-in logs them in ") + state.folder + view.logName +
-      ":");
-  CommandLine command;
+  Line(state, std::string("command lines, as the plug-in logs them in ") + state->folder +
+                  ThisGeneration().logName + ":");
   for (int i = 0; i < plan.count; ++i) {
     const int k = plan.started[i];
-    view.compose(k, state.settings, state.names.baseName, state.numbers, &command);
-    Say("job " + std::to_string(k) + ": " + command.text);
+    Line(state, "job " + std::to_string(k) + ": " + state->jobs[k].command.text);
   }
   if (plan.abandonedAt >= 0) {
-    ComposeAbortLine(plan.abandonedAt, state.names.baseName, &command);
-    Say(std::string("then: ") + command.text);
+    CommandLine abort;
+    ComposeAbortLine(plan.abandonedAt, state->names.baseName, &abort);
+    Line(state, std::string("then: ") + abort.text);
   }
 }
 
-// What the export's result will tell the editor.
-void ReportResult(const CheckState& state) {
-  const JobPlan& plan = state.plan;
+// What the export's result will tell the editor, in words.
+void ReportResult(CheckState* state) {
+  const JobPlan& plan = state->plan;
   if (plan.count == 0) {
-    Say("result: 1 (completed), though nothing is exported");
+    Line(state, "result: the export completes, though nothing is exported");
   } else if (plan.abandonedAt >= 0) {
-    Say("result: 0 (aborted) at job " + std::to_string(plan.abandonedAt));
+    Line(state, "result: the export stops at job " + std::to_string(plan.abandonedAt));
   } else {
-    Say(std::string("result: 1 (completed) when every job's ffmpeg starts and takes its whole "
-                    "stream; otherwise 0 (aborted) at the first that does not, named by the "
-                    "log's last line, <ABORT in N> ") +
-        state.names.baseName + " (--try shows why)");
+    Line(state, std::string("result: the export completes when every job's ffmpeg starts and "
+                            "takes its whole stream; otherwise it stops at the first that does "
+                            "not, and the log's last line names it, <ABORT in N> ") +
+                    state->names.baseName + " (--try shows why)");
   }
 }
 
@@ -147,22 +257,25 @@ void CheckEncoder(CheckState* state) {
     char found[MAX_PATH];
     const DWORD length = SearchPathA(nullptr, kEncoderProgram, nullptr, MAX_PATH, found, nullptr);
     if (length > 0 && length < MAX_PATH) {
-      Say(std::string("encoder: encoderDir is empty; Windows looks ffmpeg.exe up, and finds ") +
-          found + " here (the editor's own program folder comes first)");
+      Line(state, std::string("encoder: encoderDir is empty; Windows looks ffmpeg.exe up, and "
+                              "finds ") + found + " here (the editor's own program folder comes "
+                              "first)");
     } else {
-      Say("encoder: encoderDir is empty and ffmpeg.exe is not found on the PATH");
-      Warn(state, "encoderDir is empty and ffmpeg.exe is not found on the PATH: no job can start");
+      Line(state, "encoder: encoderDir is empty and ffmpeg.exe is not found on the PATH");
+      WarnSlot(state, FindingKind::EncoderNotFound, kEncoderDirSlot,
+               "encoderDir is empty and ffmpeg.exe is not found on the PATH: no job can start");
     }
     return;
   }
   const std::string program = std::string(encoderDir) + kEncoderProgram;
   if (IsFile(WideFromAnsi(program))) {
-    Say("encoder: " + Quoted(program) + " exists");
+    Line(state, "encoder: " + Quoted(program) + " exists");
     return;
   }
-  Say("encoder: " + Quoted(program) + " does not exist");
-  Warn(state, "the encoder " + Quoted(program) +
-                  " does not exist where encoderDir points: no job can start");
+  Line(state, "encoder: " + Quoted(program) + " does not exist");
+  WarnSlot(state, FindingKind::EncoderNotFound, kEncoderDirSlot,
+           "the encoder " + Quoted(program) +
+               " does not exist where encoderDir points: no job can start");
 }
 
 void CheckPostCommand(CheckState* state) {
@@ -172,32 +285,37 @@ void CheckPostCommand(CheckState* state) {
       ": the export still reports success, but the post-command does nothing";
   const FoundProgram program = FindStartedProgram(post);
   if (program.path.empty()) {
-    Say("post-command program: " + Quoted(program.word) + " is not found");
-    Warn(state, "the post-command's program " + Quoted(program.word) + " is not found" + outcome);
+    Line(state, "post-command program: " + Quoted(program.word) + " is not found");
+    WarnSlot(state, FindingKind::PostProgramNotFound, kPostCommandSlot,
+             "the post-command's program " + Quoted(program.word) + " is not found" + outcome);
     return;
   }
-  Say("post-command program: " + Quoted(program.word) + " is " + program.path);
+  Line(state, "post-command program: " + Quoted(program.word) + " is " + program.path);
   const std::string command = CmdCommandOf(post);
   const std::string word = CmdWordOf(command);
   if (word.empty() || IsCmdBuiltIn(word)) return;
   const std::string script = FindCmdProgram(word);
   if (script.empty()) {
-    Say("post-command: cmd runs " + Quoted(word) + ", which is not found");
-    Warn(state, "the post-command runs " + Quoted(word) + " through cmd, and it is not found" +
-                    outcome);
+    Line(state, "post-command: cmd runs " + Quoted(word) + ", which is not found");
+    WarnSlot(state, FindingKind::PostScriptNotFound, kPostCommandSlot,
+             "the post-command runs " + Quoted(word) + " through cmd, and it is not found" +
+                 outcome);
     return;
   }
-  Say("post-command: cmd runs " + Quoted(word) + ", which is " + script);
+  Line(state, "post-command: cmd runs " + Quoted(word) + ", which is " + script);
 }
 
 }  // namespace
 
 void ReportJobs(CheckState* state) {
-  ReportRequest(*state);
+  ReportRequest(state);
   ReportJobList(state);
-  ReportSubfolderAndPost(*state);
-  ReportCommandLines(*state);
-  ReportResult(*state);
+  std::string notMade;
+  const std::string subfolder = SubfolderMade(*state, &notMade);
+  CheckOutputs(state, subfolder);
+  ReportSubfolderAndPost(state, subfolder, notMade);
+  ReportCommandLines(state);
+  ReportResult(state);
   if (state->plan.count > 0) CheckEncoder(state);
   CheckPostCommand(state);
 }

@@ -2,68 +2,131 @@
 
 #include <windows.h>
 
-#include <algorithm>
+#include <cstring>
 
 #include "check/file_lines.h"
-#include "engine/settings.h"
 
 namespace {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
-std::string ReadWholeFile(HANDLE file) {
-  std::string bytes;
-  char chunk[4096];
-  DWORD read = 0;
-  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) bytes.append(chunk, read);
-  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-  return bytes;
-}
+// The cut reads kept one by one; a file of one long line has thousands, which are only counted.
+constexpr size_t kMostCutsKept = kSlotCount + 1;
 
-// The file line that a read starting at this offset starts in.
-size_t LineAt(const std::vector<FileLine>& lines, size_t at) {
-  const auto after =
-      std::upper_bound(lines.begin(), lines.end(), at,
-                       [](size_t offset, const FileLine& line) { return offset < line.start; });
-  return static_cast<size_t>(after - lines.begin()) - 1;
+// The file's own lines, walked forwards as the reads go: the line that holds an offset.
+struct FileLines {
+  std::string_view bytes;
+  size_t start = 0;   // of the current line
+  size_t length = 0;  // of the current line, without its end
+  size_t next = 0;    // where the line after it begins
+  int number = 0;     // 1-based; 0 before the first
+
+  void Measure() { length = MeasureFileLine(bytes, start, &next); }
+
+  void MoveTo(size_t at) {
+    if (number == 0) {
+      number = 1;
+      Measure();
+    }
+    while (at >= next) {
+      start = next;
+      ++number;
+      Measure();
+    }
+  }
+};
+
+Unicode UnicodeOf(std::string_view bytes, bool* mark) {
+  *mark = false;
+  if (bytes.size() >= 2) {
+    const unsigned char a = static_cast<unsigned char>(bytes[0]);
+    const unsigned char b = static_cast<unsigned char>(bytes[1]);
+    if (a == 0xFF && b == 0xFE) {
+      *mark = true;
+      return Unicode::Utf16LittleEndian;
+    }
+    if (a == 0xFE && b == 0xFF) {
+      *mark = true;
+      return Unicode::Utf16BigEndian;
+    }
+    // Without a mark: ASCII text in UTF-16 has a zero byte beside every letter.
+    if (a != 0 && b == 0) return Unicode::Utf16LittleEndian;
+    if (a == 0 && b != 0) return Unicode::Utf16BigEndian;
+  }
+  return Unicode::None;
 }
 
 }  // namespace
 
-SettingsScan ScanSettingsFile() {
-  SettingsScan scan;
+SettingsChoice ChooseSettingsFile(const std::string& folder) {
+  SettingsChoice choice;
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(kSettingsPattern, &found);
-  if (search == INVALID_HANDLE_VALUE) return scan;
-  scan.found = true;
-  scan.name = found.cFileName;
-  while (FindNextFileA(search, &found)) scan.ignored.emplace_back(found.cFileName);
+  HANDLE search = FindFirstFileA((folder + kSettingsPattern).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return choice;
+  choice.found = true;
+  choice.name = found.cFileName;
+  choice.isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  while (FindNextFileA(search, &found)) choice.ignored.emplace_back(found.cFileName);
   FindClose(search);
+  return choice;
+}
 
-  HANDLE file = CreateFileA(scan.name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return scan;
-  scan.opened = true;
-  const std::string bytes = ReadWholeFile(file);
-  scan.byteOrderMark = bytes.compare(0, 3, kByteOrderMark) == 0;
-  scan.firstLineComment = scan.byteOrderMark && IsCommentLine(bytes.c_str() + 3);
-  const std::vector<FileLine> lines = SplitFileLines(bytes);
-  char line[kTextCapacity];
-  int lastValueLine = 0;  // of the read before this one; 0 for a comment
-  for (;;) {
-    const size_t at = SetFilePointer(file, 0, nullptr, FILE_CURRENT);
-    if (ReadSettingsLine(file, line, kTextCapacity) == 0) break;
-    const size_t index = LineAt(lines, at);
-    const bool comment = IsCommentLine(line);
-    const bool rest = at != lines[index].start;
-    if (!comment) scan.values.push_back({static_cast<int>(index) + 1, rest});
-    const int valueLine = comment ? 0 : static_cast<int>(scan.values.size());
-    if (rest) {
-      scan.cuts.push_back({static_cast<int>(index) + 1, static_cast<int>(lines[index].text.size()),
-                           static_cast<int>(at - lines[index].start), lastValueLine, valueLine});
+bool ReadSettingsBytes(const std::string& path, std::string* bytes, bool* cutShort) {
+  bytes->clear();
+  *cutShort = false;
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  char chunk[65536];
+  DWORD read = 0;
+  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) {
+    if (bytes->size() + read > kMostScannedBytes) {
+      bytes->append(chunk, kMostScannedBytes - bytes->size());
+      *cutShort = true;
+      break;
     }
-    lastValueLine = valueLine;
+    bytes->append(chunk, read);
   }
   CloseHandle(file);
+  return true;
+}
+
+SettingsScan ScanSettingsBytes(std::string_view bytes, JobSettings* settings) {
+  std::memset(settings, 0, sizeof *settings);
+  SettingsBytes source{bytes.data(), bytes.size(), 0};
+  ReadSlots(source, settings);
+
+  SettingsScan scan;
+  scan.byteOrderMark = bytes.substr(0, 3) == kByteOrderMark;
+  scan.firstLineComment = scan.byteOrderMark && bytes.size() > 3 && IsCommentLine(bytes.data() + 3);
+  scan.unicode = UnicodeOf(bytes, &scan.unicodeMark);
+  FileLines lines{bytes};
+  SettingsBytes reads{bytes.data(), bytes.size(), 0};
+  int lastValueLine = 0;  // of the read before this one; 0 for a comment
+  ReadSettingsLines(reads, [&](const char* line, int taken) {
+    const size_t at = reads.at - static_cast<size_t>(taken);
+    lines.MoveTo(at);
+    const bool comment = IsCommentLine(line);
+    const bool rest = at != lines.start;
+    if (!comment) {
+      ++scan.valueLines;
+      if (scan.values.size() <= static_cast<size_t>(kSlotCount)) {
+        scan.values.push_back({lines.number, rest});
+      }
+    }
+    const int valueLine = comment ? 0 : scan.valueLines;
+    if (rest) {
+      const size_t offset = at - lines.start;
+      if (scan.cuts.size() < kMostCutsKept) {
+        scan.cuts.push_back({lines.number, lines.length, offset, lastValueLine, valueLine});
+      } else if (offset < lines.length) {
+        ++scan.restsNotKept;
+      } else {
+        ++scan.endsNotKept;
+      }
+    }
+    lastValueLine = valueLine;
+    return true;
+  });
   return scan;
 }

@@ -25,8 +25,9 @@ def test_clean_file_gives_the_exact_command_lines_and_no_warning(export_dir, enc
     assert report.exit_code == 0, report.explain()
     assert report.warnings == []
     assert report.line_with("no warnings") is not None
-    assert report.line_starting("result: 1 (completed) when every job's ffmpeg starts and takes "
-                                "its whole stream; otherwise 0 (aborted)")
+    assert report.line_starting("result: the export completes when every job's ffmpeg starts and "
+                                "takes its whole stream; otherwise it stops at the first that does "
+                                "not")
     assert report.line_with('settings file: "Redavuva.txt" in ' + wp.wine_path(export_dir) + "\\")
     assert report.command_lines() == {
         0: f'"{encoder}ffmpeg.exe" -y {AUDIO_INPUT} -ac 6 -ar 44100 -i "-" -c:a flac '
@@ -89,13 +90,13 @@ def test_a_slot_the_file_lacks_is_shown_so(export_dir, encoder):
 
 FLAG_CASES = [
     # options, jobs that run, a job that does not, and why
-    (["--flags", "1"], [2], "job 0 (audio)", "the export has no audio (flags bit 1)"),
-    (["--video-only"], [2], "job 0 (audio)", "the export has no audio (flags bit 1)"),
-    (["--flags", "2"], [0], "job 2 (video)", "the export has no video (flags bit 0)"),
-    (["--audio-only"], [0], "job 2 (video)", "the export has no video (flags bit 0)"),
+    (["--flags", "1"], [2], "job 0 (audio)", "the export has no audio"),
+    (["--video-only"], [2], "job 0 (audio)", "the export has no audio"),
+    (["--flags", "2"], [0], "job 2 (video)", "the export has no video"),
+    (["--audio-only"], [0], "job 2 (video)", "the export has no video"),
     (["--flags", "3"], [0, 2], "job 3 (video)", "its nameSuffix (line 15) is empty"),
     (["--flags", "0"], [], "job 1 (audio)",
-     "its nameSuffix (line 9) is empty, and the export has no audio (flags bit 1)"),
+     "its nameSuffix (line 9) is empty, and the export has no audio"),
 ]
 
 
@@ -111,7 +112,7 @@ def test_the_request_chooses_the_jobs_that_run(export_dir, encoder, options, run
     line = report.line_with(f"  {refused}: ")
     assert line == f"  {refused}: does not run: {reason}", line
     if not runs:
-        assert report.line_starting("result: 1 (completed), though nothing is exported")
+        assert report.line_starting("result: the export completes, though nothing is exported")
 
 
 def test_a_save_path_longer_than_the_path_buffer_reads_nothing(export_dir, encoder):
@@ -160,7 +161,7 @@ def test_an_unusable_frame_size_stops_the_export_at_the_video_job(export_dir, en
     assert report.running_jobs() == [0, 2], report.explain()
     assert report.line_with("  job 3 (video): is not reached")
     assert report.line_with("then: <ABORT in 2> clip")
-    assert report.line_starting("result: 0 (aborted) at job 2")
+    assert report.line_starting("result: the export stops at job 2")
     assert report.line_with("post-command: does not run")
 
 

@@ -120,7 +120,9 @@ def test_outputs_that_would_leave_the_folder_are_written_into_the_scratch_folder
     report = try_folder(export_dir)
     trial = kept_scratch(report)
     try:
-        assert report.exit_code == 0, report.explain()
+        # The plain check warns that the export writes there.
+        assert report.exit_code == 1, report.explain()
+        assert len(report.warnings) == 2, report.explain()
         assert report.line_with(f'job 2 (video): its output "{absolute}clip.mkv" lies outside the '
                                 'folder, so this try writes "redirected-job2.mkv" in the scratch '
                                 'folder instead')

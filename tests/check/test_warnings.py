@@ -36,6 +36,14 @@ def clean_with(**changes):
     return lines
 
 
+def utf16(with_mark):
+    """The clean settings as Notepad saves them as "Unicode": UTF-16 little-endian."""
+    def lines(enc):
+        text = "\r\n".join(cs.clean_settings(enc)) + "\r\n"
+        return [text.encode("utf-16" if with_mark else "utf-16-le")]
+    return lines
+
+
 @dataclasses.dataclass
 class Case:
     label: str
@@ -43,6 +51,7 @@ class Case:
     warnings: object  # enc -> the warnings' beginnings, each found in exactly one warning
     encoding: str = "cp1252"
     files: tuple = ()  # further files in the folder, by name
+    folders: tuple = ()  # folders in the folder, by name
 
 
 CASES = [
@@ -138,7 +147,8 @@ CASES = [
         "value line 5 (job 0 (audio) namePrefix) is UTF-8 text: the plug-in reads its bytes in "
         'the ANSI code page 1252, as "VidÃ©os\\"; save the file as ANSI text',
         "value line 6 (job 0 (audio) nameSuffix) is UTF-8 text: the plug-in reads its bytes in "
-        'the ANSI code page 1252, as ".éŸ³å£°.flac"'], encoding="utf-8"),
+        'the ANSI code page 1252, as ".éŸ³å£°.flac"',
+        'job 0 (audio) writes "VidÃ©os\\clip.éŸ³å£°.flac" into the folder '], encoding="utf-8"),
     Case("post-command with the preset's example folder left in",
          clean_with(l3='cmd /c ""C:\\ffmpeg\\bin\\join-video-audio.cmd" "C:\\ffmpeg\\bin\\""'),
          lambda enc: [
@@ -163,6 +173,33 @@ CASES = [
         "no settings file"],
         files=("Rerevuri2.txt", "Redavuva", "redavuva-h264.ini", "Redavuva.log", "Rerevuri2.log",
                "Redavuva-demo.mp4")),
+    Case("a nameSuffix into the sub-folder without subfolderFlag", clean_with(l14="\\x.mkv"),
+         lambda enc: ['job 2 (video) writes "clip\\x.mkv" into the folder ']),
+    Case("a nameSuffix with a blank at its end", clean_with(l14=".mkv "), lambda enc: [
+        'value line 12 (job 2 (video) nameSuffix) ".mkv " begins or ends with a blank, which '
+        "belongs to the output's name"]),
+    Case("a namePrefix that climbs out of the folder", clean_with(l6="..\\"), lambda enc: [
+        "job 0 (audio) writes its output outside the output folder, as "]),
+    Case("a namePrefix naming a folder that does not exist", clean_with(l6="NoSuchSub\\"),
+         lambda enc: ['job 0 (audio) writes "NoSuchSub\\clip.flac" into the folder ']),
+    Case("an absolute namePrefix naming a folder that does not exist",
+         clean_with(l13="C:\\No Such Folder\\"),
+         lambda enc: ['job 2 (video) writes "C:\\No Such Folder\\clip.mkv" into the folder '
+                      "C:\\No Such Folder\\, which does not exist: ffmpeg cannot write it, and "
+                      "the export stops at job 2",
+                      "job 2 (video) writes its output outside the output folder"]),
+    Case("a file saved as UTF-16 with its byte-order mark", utf16(with_mark=True), lambda enc: [
+        "the file is saved as Unicode (UTF-16 little-endian, with its byte-order mark): the "
+        "plug-in reads 8-bit text and stops at the first zero byte, so it reads 1 value line of "
+        "nonsense; save the file as ANSI text (in Notepad: File, Save As, Encoding: ANSI)",
+        "encoderDir does not end with a backslash"]),
+    Case("a file saved as UTF-16 without a byte-order mark", utf16(with_mark=False), lambda enc: [
+        "the file is saved as Unicode (UTF-16 little-endian, without a byte-order mark): the "
+        "plug-in reads 8-bit text and stops at the first zero byte, so it reads 0 value lines"]),
+    Case("a folder named like a settings file", None, lambda enc: [
+        '"Redavuva-a.txt" is a folder named like a settings file, and the plug-in takes the first '
+        "name that matches Redavuva*.txt: it cannot read a folder, so an export here reads no "
+        "settings"], folders=("Redavuva-a.txt",)),
     Case("a look-alike beside the settings file", cs.clean_settings, lambda enc: [
         '"Rerevuri2.txt" looks like a settings file, but its name does not match Redavuva*.txt'],
         files=("Rerevuri2.txt",)),
@@ -172,6 +209,8 @@ CASES = [
 def write_case(folder, case, enc):
     if case.settings is not None:
         wp.write_settings(folder, case.settings(enc), encoding=case.encoding)
+    for name in case.folders:
+        os.mkdir(os.path.join(folder, name))
     for name in case.files:
         with open(os.path.join(folder, name), "wb") as f:
             f.write(b"\r\n".join(line.encode() for line in cs.clean_settings(enc)))
