@@ -135,7 +135,16 @@ const OptionRule* FindRule(const std::string& name) {
   return nullptr;
 }
 
-bool CheckRequired(const CheckOptions& o) {
+bool CheckRequired(const CheckOptions& o, const std::vector<const OptionRule*>& seen) {
+  bool videoOnly = false;
+  bool audioOnly = false;
+  for (const OptionRule* rule : seen) {
+    videoOnly = videoOnly || rule->option == Option::VideoOnly;
+    audioOnly = audioOnly || rule->option == Option::AudioOnly;
+  }
+  if (videoOnly && audioOnly) {
+    return UsageError("--video-only and --audio-only together leave nothing to export; give one");
+  }
   if (o.mode == Mode::Init) {
     if (o.folder.empty()) return UsageError("init needs a FOLDER");
     if (o.preset.empty()) return UsageError("init needs --preset NAME (init --list shows them)");
@@ -191,5 +200,5 @@ bool ParseCommandLine(const std::vector<std::wstring>& args, CheckOptions* optio
     }
   }
   FillLengths(options->seconds, &options->numbers);
-  return CheckRequired(*options);
+  return CheckRequired(*options, seen);
 }

@@ -194,6 +194,7 @@ USAGE_ERRORS = [
     ["init", "--preset", "h264-aac-mp4", "--ffmpeg", "C:\\ffmpeg\\bin\\"],
     ["init", "--list", "FOLDER"],
     ["--name"],
+    ["--video-only", "--audio-only"],
 ]
 
 
