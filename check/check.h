@@ -28,3 +28,4 @@ void PrintCheck(const CheckState& state);
 inline constexpr int kCleanExit = 0;
 inline constexpr int kWarningsExit = 1;
 inline constexpr int kUsageExit = 2;
+inline constexpr int kCancelledExit = 3;  // the trial was stopped: Ctrl-C, the console closed

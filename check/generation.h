@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/command.h"
+#include "engine/encoder.h"
 #include "engine/jobs.h"
 #include "engine/pumps.h"
 #include "timeline/timeline.h"
@@ -42,12 +43,10 @@ struct GenerationView {
                   CommandLine* command);
   bool (*streamUsable)(int k, const Timeline& numbers);
   // --try: the timeline as this generation's host serves it (the 32-bit one states its frame and
-  // sample sizes), the plug-in's video stream parameters (false: no frame can be sent), its sample
-  // frame size and its transform of a served frame.
+  // sample sizes), and job k's whole stream sent to the encoder through the plug-in's own pump,
+  // with the trial's serving (check/trial_serving.h) as the host's operations.
   Timeline (*served)(const Timeline& numbers);
-  bool (*videoStream)(const Timeline& numbers, VideoStream* stream);
-  int32_t (*sampleBytes)(const Timeline& numbers);
-  void (*transformFrame)(void* frame, const VideoStream& stream);
+  bool (*pump)(int k, const Timeline& numbers, const EncoderProcess& encoder);
 };
 
 const GenerationView& ThisGeneration();
@@ -57,7 +56,8 @@ inline std::string CheckName() { return std::string(ThisGeneration().pluginName)
 
 // Host is the generation's request maker: Make(numbers) gives the request a usual host passes,
 // SavePath(path, buffer) hands the path over as that host does and reads it as the plug-in does,
-// Served(numbers) gives the timeline that host serves.
+// Served(numbers) gives the timeline that host serves, ForTrial(request) the request with the
+// trial's serving as its operations.
 template <class G, class Host>
 constexpr GenerationView ViewOf() {
   return {
@@ -75,10 +75,10 @@ constexpr GenerationView ViewOf() {
                                               : VideoStreamUsable<G>(Host::Make(n));
       },
       Host::Served,
-      [](const Timeline& n, VideoStream* stream) {
-        return G::TakeVideoStream(Host::Make(n), stream);
+      [](int k, const Timeline& n, const EncoderProcess& encoder) {
+        const typename G::Request request = Host::ForTrial(Host::Make(n));
+        return KindOfJob(k) == JobKind::Audio ? PumpAudio<G>(request, encoder)
+                                              : PumpVideo<G>(request, encoder);
       },
-      [](const Timeline& n) { return G::SampleBytes(Host::Make(n)); },
-      G::TransformFrame,
   };
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "check/generation.h"
+#include "check/trial_serving.h"
 #include "common/text.h"
 #include "host32/generation.h"
 #include "timeline/numbers32.h"
@@ -18,6 +19,16 @@ struct Host32Request {
   }
 
   static OutputRequest32 Make(const Timeline& n) { return Request32For(Served(n)); }
+
+  static OutputRequest32 ForTrial(OutputRequest32 r) {
+    r.getVideo = [](int32_t index) { return ServeTrialFrame(index); };
+    r.getAudio = [](int32_t first, int32_t count, int32_t* delivered) {
+      return ServeTrialSamples(first, count, delivered);
+    };
+    r.isAborted = TrialIsAborted;
+    r.showProgress = TrialShowProgress;
+    return r;
+  }
 
   // The 32-bit host is an ANSI program: its save dialog gives the path in the ANSI code page.
   static bool SavePath(const std::wstring& path, char (&buffer)[kTextCapacity]) {

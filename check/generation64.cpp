@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "check/generation.h"
+#include "check/trial_serving.h"
 #include "host64/generation.h"
 #include "timeline/numbers64.h"
 
@@ -21,6 +22,21 @@ struct Host64Request {
   }
 
   static Timeline Served(const Timeline& n) { return n; }
+
+  // The plug-in asks for its own formats, which the trial serves; any other is refused.
+  static OutputRequest64 ForTrial(OutputRequest64 r) {
+    r.getVideo = [](int32_t index, uint32_t format) {
+      return format == Host64::kVideoFormatPA64 ? ServeTrialFrame(index) : nullptr;
+    };
+    r.getAudio = [](int32_t first, int32_t count, int32_t* delivered, int32_t format) {
+      return format == Host64::kAudioFormatFloat ? ServeTrialSamples(first, count, delivered)
+                                                 : nullptr;
+    };
+    r.isAborted = TrialIsAborted;
+    r.showProgress = TrialShowProgress;
+    r.prepare = [](int32_t, int32_t) { return int32_t{0}; };
+    return r;
+  }
 };
 
 }  // namespace

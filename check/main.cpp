@@ -10,7 +10,7 @@
 #include "check/console.h"
 #include "check/folders.h"
 #include "check/init.h"
-#include "check/trial.h"
+#include "check/trial_console.h"
 #include "common/text.h"
 
 namespace {
@@ -45,9 +45,11 @@ int RunCheckCommand(const CheckOptions& options) {
   PrintCheck(state);
   bool tried = true;
   if (options.mode == Mode::Try && jobsRun) {
-    bool couldRun = true;
-    tried = RunTrial(options, state, &couldRun);
-    if (!couldRun) return kUsageExit;
+    const TrialOutcome outcome =
+        RunTrialOnConsole({options.seconds, options.post, options.keep}, state);
+    if (outcome.cancelled) return kCancelledExit;
+    if (!outcome.ran) return kUsageExit;
+    tried = outcome.accepted;
   }
   return state.findings.empty() && tried ? kCleanExit : kWarningsExit;
 }

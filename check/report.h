@@ -43,6 +43,7 @@ struct CheckState {
   JobSettings settings;
   JobPlan plan;
   JobFacts jobs[kJobCount];
+  std::string subfolder;  // the full path of the sub-folder the export makes; empty for none
   std::vector<std::wstring> lines;  // shown forms
   std::vector<Finding> findings;
 };

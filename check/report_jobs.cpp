@@ -312,6 +312,7 @@ void ReportJobs(CheckState* state) {
   ReportJobList(state);
   std::string notMade;
   const std::string subfolder = SubfolderMade(*state, &notMade);
+  state->subfolder = subfolder;
   CheckOutputs(state, subfolder);
   ReportSubfolderAndPost(state, subfolder, notMade);
   ReportCommandLines(state);

@@ -4,13 +4,18 @@
 
 #include <algorithm>
 
-#include "check/console.h"
+#include "check/text.h"
 #include "check/generation.h"
 
 namespace {
 
 // Tries this many names before giving up: each run takes the first one that is free.
 constexpr int kScratchAttempts = 1000;
+
+// A file that a program has only just closed may be held a moment longer (on Windows, by a virus
+// scanner, for example): removing is tried again this often, this long apart.
+constexpr int kRemoveAttempts = 50;
+constexpr DWORD kRemoveRetryMs = 100;
 
 std::vector<WIN32_FIND_DATAW> Entries(const std::wstring& folder) {
   std::vector<WIN32_FIND_DATAW> entries;
@@ -38,13 +43,36 @@ void List(const std::wstring& root, const std::wstring& relative, std::vector<Sc
   }
 }
 
+// Removes what it can; the first thing it cannot remove goes into *left.
+void RemoveTree(const std::wstring& folder, std::wstring* left, DWORD* error) {
+  auto note = [&](const std::wstring& path) {
+    if (left->empty()) {
+      *left = path;
+      *error = GetLastError();
+    }
+  };
+  for (const WIN32_FIND_DATAW& entry : Entries(folder)) {
+    const std::wstring path = folder + entry.cFileName;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      RemoveTree(path + L"\\", left, error);
+    } else {
+      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (!DeleteFileW(path.c_str())) note(path);
+    }
+  }
+  if (!RemoveDirectoryW(folder.c_str())) note(folder);
+}
+
 }  // namespace
 
-bool MakeScratchFolder(std::wstring* folder) {
+bool MakeScratchFolder(std::wstring* folder, std::wstring* temporary, DWORD* error) {
   wchar_t temp[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+  temporary->clear();
+  *error = ERROR_PATH_NOT_FOUND;
   if (length == 0 || length > MAX_PATH) return false;
-  const std::wstring base = std::wstring(temp, length) + WideFromAnsi(CheckName()) + L"-try-" +
+  *temporary = std::wstring(temp, length);
+  const std::wstring base = *temporary + WideFromAnsi(CheckName()) + L"-try-" +
                             std::to_wstring(GetCurrentProcessId()) + L"-";
   for (int attempt = 1; attempt <= kScratchAttempts; ++attempt) {
     const std::wstring candidate = base + std::to_wstring(attempt);
@@ -52,6 +80,8 @@ bool MakeScratchFolder(std::wstring* folder) {
       *folder = candidate + L"\\";
       return true;
     }
+    *error = GetLastError();
+    if (*error != ERROR_ALREADY_EXISTS) return false;
   }
   return false;
 }
@@ -62,17 +92,16 @@ std::vector<ScratchEntry> ListScratchFolder(const std::wstring& folder) {
   return entries;
 }
 
-void RemoveScratchFolder(const std::wstring& folder) {
-  for (const WIN32_FIND_DATAW& entry : Entries(folder)) {
-    const std::wstring path = folder + entry.cFileName;
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      RemoveScratchFolder(path + L"\\");
-    } else {
-      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      DeleteFileW(path.c_str());
-    }
+bool RemoveScratchFolder(const std::wstring& folder, std::wstring* left, DWORD* error) {
+  for (int attempt = 0;; ++attempt) {
+    left->clear();
+    *error = 0;
+    RemoveTree(folder, left, error);
+    if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+    if (left->empty()) *left = folder;
+    if (attempt == kRemoveAttempts) return false;
+    Sleep(kRemoveRetryMs);
   }
-  RemoveDirectoryW(folder.c_str());
 }
 
 bool FileBytes(const std::wstring& path, uint64_t* bytes) {

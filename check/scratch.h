@@ -2,12 +2,15 @@
 // one, listed afterwards and removed unless it is kept.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// A new folder, with its final backslash; false when none can be made.
-bool MakeScratchFolder(std::wstring* folder);
+// A new folder, with its final backslash. False when none can be made, with the temporary folder
+// tried (empty when Windows names none) and Windows' reason.
+bool MakeScratchFolder(std::wstring* folder, std::wstring* temporary, DWORD* error);
 
 struct ScratchEntry {
   std::wstring name;  // relative to the scratch folder
@@ -18,8 +21,9 @@ struct ScratchEntry {
 // Every file and folder in it, folders before what they hold, in name order.
 std::vector<ScratchEntry> ListScratchFolder(const std::wstring& folder);
 
-// The folder and everything in it.
-void RemoveScratchFolder(const std::wstring& folder);
+// The folder and everything in it, trying again for a while where a file is still held. False
+// when something is left, with the first thing left and Windows' reason.
+bool RemoveScratchFolder(const std::wstring& folder, std::wstring* left, DWORD* error);
 
 // The size of a file, or false when there is none of that name.
 bool FileBytes(const std::wstring& path, uint64_t* bytes);

@@ -4,145 +4,25 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <new>
 
-#include "check/console.h"
+#include "check/confinement.h"
 #include "check/ffmpeg_messages.h"
 #include "check/folders.h"
 #include "check/scratch.h"
 #include "check/shown.h"
+#include "check/text.h"
+#include "check/trial_programs.h"
+#include "check/trial_serving.h"
 #include "check/value_rules.h"
+#include "engine/command.h"
 #include "engine/encoder.h"
-#include "engine/pumps.h"
 #include "timeline/stream.h"
 
 namespace {
 
-// An encoder has this long to end once its input has ended, and a post-command to end at all;
-// then the check stops it. A trial is short, so only a hung program takes this long.
-constexpr DWORD kTrialEndWaitMs = 300000;
-
-constexpr const char* kPostOutputName = "post-command-output.txt";
-
-struct JobOutcome {
-  bool started = false;
-  DWORD startError = 0;  // Windows' reason when it did not start
-  int64_t offered = 0;
-  int64_t taken = 0;
-  bool ended = false;  // by itself, not stopped by the check
-  DWORD exitCode = 0;
-};
+constexpr const wchar_t* kPostOutputName = L"post-command-output.txt";
 
 std::wstring MessagesName(int k) { return L"ffmpeg-messages-job" + std::to_wstring(k) + L".txt"; }
-
-// The folder part of a relative name, up to its last separator; "" without one.
-std::string FolderPart(const std::string& name) {
-  const char* last = nullptr;
-  for (const char* p = name.c_str(); *p != '\0'; p = CharNextA(p)) {
-    if (*p == '\\' || *p == '/') last = p;
-  }
-  return last == nullptr ? "" : name.substr(0, static_cast<size_t>(last - name.c_str()));
-}
-
-// Makes the folder and the ones it lies in, relative to the current folder.
-void MakeFolders(const std::string& folder) {
-  for (const char* p = folder.c_str();; p = CharNextA(p)) {
-    if (*p == '\0' || *p == '\\' || *p == '/') {
-      CreateDirectoryA(folder.substr(0, static_cast<size_t>(p - folder.c_str())).c_str(), nullptr);
-      if (*p == '\0') return;
-    }
-  }
-}
-
-// Writes every block of job k's stream, as the plug-in's pump does, while the encoder runs.
-void Stream(int k, const Timeline& n, HANDLE input, HANDLE process, JobOutcome* outcome) {
-  const GenerationView& view = ThisGeneration();
-  const Timeline t = view.served(n);
-  const EncoderProcess encoder{process, input};
-  auto write = [&](const void* block, int32_t bytes) {
-    if (!EncoderRunning(encoder)) return false;
-    DWORD written = 0;
-    WriteFile(input, block, static_cast<DWORD>(bytes), &written, nullptr);
-    outcome->taken += written;
-    return static_cast<int64_t>(written) == bytes;
-  };
-  if (KindOfJob(k) == JobKind::Audio) {
-    const int32_t sampleBytes = view.sampleBytes(n);
-    const int32_t chunk = SampleFramesPerChunk(sampleBytes);
-    outcome->offered = int64_t{n.samples} * sampleBytes;
-    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[kAudioChunkBytes]);
-    if (block == nullptr) return;
-    for (int32_t position = 0; position < n.samples;) {
-      const int32_t count = n.samples - position <= chunk ? n.samples - position : chunk;
-      RenderSamples(t, position, count, block.get());
-      if (!write(block.get(), count * sampleBytes)) return;
-      position += count;
-    }
-    return;
-  }
-  VideoStream stream;
-  view.videoStream(n, &stream);
-  outcome->offered = int64_t{n.frames} * stream.frameBytes;
-  const int64_t served = ServedFrameBytes(t);
-  std::unique_ptr<uint8_t[]> frame(new (std::nothrow) uint8_t[served > 0 ? served : 1]);
-  if (frame == nullptr) return;
-  for (int32_t f = 0; f < n.frames; ++f) {
-    RenderServedFrame(t, f, frame.get());
-    view.transformFrame(frame.get(), stream);
-    if (!write(frame.get(), stream.frameBytes)) return;
-  }
-}
-
-// Waits for a started program to end, and stops it when it does not within the time-out.
-void AwaitEnd(HANDLE process, JobOutcome* outcome) {
-  outcome->ended = WaitForSingleObject(process, kTrialEndWaitMs) == WAIT_OBJECT_0;
-  if (!outcome->ended) {
-    TerminateProcess(process, 1);
-    WaitForSingleObject(process, kTrialEndWaitMs);
-  }
-  GetExitCodeProcess(process, &outcome->exitCode);
-}
-
-JobOutcome RunEncoder(int k, char* commandLine, const Timeline& n) {
-  JobOutcome outcome;
-  LaunchRecords records;
-  BuildLaunchRecords(&records);
-  HANDLE messages = CreateFileW(MessagesName(k).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                &records.security, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  HANDLE readEnd = nullptr;
-  HANDLE writeEnd = nullptr;
-  if (messages == INVALID_HANDLE_VALUE) {
-    outcome.startError = GetLastError();
-    return outcome;
-  }
-  if (!CreatePipe(&readEnd, &writeEnd, &records.security, 0)) {
-    outcome.startError = GetLastError();
-    CloseAndReset(&messages);
-    return outcome;
-  }
-  SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
-  // As the plug-in starts it, but with its messages kept in a file (no pipe to fill up).
-  records.startup.hStdInput = readEnd;
-  records.startup.hStdError = messages;
-  PROCESS_INFORMATION info;
-  std::memset(&info, 0, sizeof info);
-  outcome.started = CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr,
-                                   nullptr, &records.startup, &info) != FALSE;
-  if (!outcome.started) outcome.startError = GetLastError();
-  CloseAndReset(&readEnd);
-  CloseAndReset(&messages);
-  if (!outcome.started) {
-    CloseAndReset(&writeEnd);
-    return outcome;
-  }
-  CloseAndReset(&info.hThread);
-  Stream(k, n, writeEnd, info.hProcess, &outcome);
-  CloseAndReset(&writeEnd);
-  AwaitEnd(info.hProcess, &outcome);
-  CloseAndReset(&info.hProcess);
-  return outcome;
-}
 
 // Windows' own words for an error code, in the ANSI code page.
 std::string SystemMessage(DWORD error) {
@@ -157,210 +37,354 @@ std::string SystemMessage(DWORD error) {
   return (message.empty() ? "error" : message) + " (error " + std::to_string(error) + ")";
 }
 
-void SayIndented(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) SayUtf8("    " + line);
+std::string Plural(int64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// How a tried job fares: accepted when ffmpeg took the whole stream, ended with exit code 0 and
-// wrote its output; a failure either stops the export (the plug-in sees ffmpeg end early) or goes
-// unnoticed by the plug-in (it reads no exit code).
-enum class Verdict { Accepted, FailsExport, FailsUnnoticed };
+HANDLE CreateInherited(const std::wstring& path) {
+  SECURITY_ATTRIBUTES security = {sizeof security, nullptr, TRUE};
+  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &security, CREATE_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
 
-Verdict TryJob(int k, const CheckState& state) {
-  const GenerationView& view = ThisGeneration();
-  JobSettings settings = state.settings;
-  std::string baseName = state.names.baseName;
-  std::string output = std::string(settings.slot[NamePrefixSlot(k)]) + baseName +
-                       settings.slot[NameSuffixSlot(k)];
+struct Trial {
+  const TrialOptions& options;
+  const CheckState& state;
+  TrialSink* sink;
+  Confinement confinement;
+  TrialOutcome outcome;
+
+  void Say(const std::string& ansi) { sink->Say(ShownFromAnsi(ansi)); }
+  void SayWide(const std::wstring& wide) { sink->Say(ShownFromWide(wide)); }
+  void SayIndented(const std::vector<std::string>& utf8Lines) {
+    for (const std::string& line : utf8Lines) sink->Say(L"    " + ShownFromWide(WideFromUtf8(line)));
+  }
+  bool Cancelled() { return outcome.cancelled || (outcome.cancelled = sink->Cancelled()); }
+
+  std::string StopsHere(int k) const {
+    CommandLine abort;
+    ComposeAbortLine(k, state.names.baseName, &abort);
+    return "; in an export the plug-in stops at this job, the log ends with \"" +
+           std::string(abort.text) + "\", and no later job nor the post-command runs";
+  }
+
+  Verdict TryJob(int k, TrialJob* job);
+  Verdict Judge(int k, const TrialServing& serving, bool started, DWORD exitCode,
+                const std::string& output, TrialJob* job);
+  bool TryPostCommand();
+};
+
+Verdict Trial::TryJob(int k, TrialJob* job) {
+  const JobFacts& facts = state.jobs[k];
   Say("");
-  if (LeavesFolder(output)) {
-    std::string copy = output;
-    const std::string extension = FindExtension(copy.data());
-    const std::string redirected = "redirected-job" + std::to_string(k) +
-                                   (LeavesFolder(extension) ? "" : extension);
-    Say(JobName(k) + ": its output " + Quoted(output) + " lies outside the folder, so this try "
-        "writes " + Quoted(redirected) + " in the scratch folder instead");
-    settings.slot[NamePrefixSlot(k)][0] = '\0';
-    std::memcpy(settings.slot[NameSuffixSlot(k)], redirected.c_str(), redirected.size() + 1);
-    baseName.clear();
-    output = redirected;
+  TrialLine line;
+  if (!PlanTrialLine(state, k, confinement.scratch, &line)) {
+    Say(JobName(k) + ": " + facts.command.text);
+    for (const std::string& note : line.notes) Say("  " + note);
+    Say("  not tried: " + line.refusal);
+    return Verdict::NotTried;
+  }
+  for (const std::string& note : line.notes) Say(JobName(k) + ": " + note);
+  Say(JobName(k) + ": " + line.text);
+  if (line.program.empty()) {
+    Say("  rejected: Windows finds no program to start: " + line.programNote + StopsHere(k));
+    return Verdict::StopsExport;
+  }
+
+  const Timeline served = ThisGeneration().served(state.numbers);
+  const bool audio = KindOfJob(k) == JobKind::Audio;
+  TrialServing serving;
+  serving.served = served;
+  serving.sink = sink;
+  serving.job = k;
+  serving.units = audio ? state.numbers.samples : state.numbers.frames;
+  if (!BeginServing(&serving, audio ? kAudioChunkBytes : ServedFrameBytes(served))) {
+    Say("  not tried: no memory for the stream's blocks");
+    return Verdict::NotTried;
+  }
+  HANDLE messages = CreateInherited(confinement.scratch + MessagesName(k));
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr;
+  EncoderProcess encoder = {nullptr, nullptr};
+  PROCESS_INFORMATION info = {};
+  DWORD error = 0;
+  bool started = false;
+  if (messages != INVALID_HANDLE_VALUE && CreatePipe(&readEnd, &encoder.inputWriteEnd, &inherit, 0)) {
+    SetHandleInformation(encoder.inputWriteEnd, HANDLE_FLAG_INHERIT, 0);
+    std::vector<char> commandLine(line.text.begin(), line.text.end());
+    commandLine.push_back('\0');
+    ConfinedStart start{line.program.c_str(), commandLine.data(), confinement.scratch, L"",
+                        readEnd, nullptr, messages};
+    started = StartConfined(confinement, &start, &info, &error);
   } else {
-    const std::string folder = FolderPart(output);
-    if (!folder.empty() && !IsFolder(WideFromAnsi(folder)) &&
-        IsFolder(WideFromAnsi(state.folder + folder))) {
-      MakeFolders(folder);
-      Say(JobName(k) + ": " + Quoted(folder + "\\") + " exists in the output folder, so an empty "
-          "one is made in the scratch folder");
-    }
+    error = GetLastError();
   }
-  CommandLine command;
-  view.compose(k, settings, baseName.c_str(), state.numbers, &command);
-  Say(JobName(k) + ": " + command.text);
-  const JobOutcome outcome = RunEncoder(k, command.text, state.numbers);
-  const std::string aborts = "; in an export the plug-in stops at this job with result 0, the log "
-                             "ends with \"<ABORT in " + std::to_string(k) + "> " +
-                             state.names.baseName + "\", and no later job nor the post-command runs";
-  if (!outcome.started) {
-    Say("  rejected: Windows could not start the program: " + SystemMessage(outcome.startError) +
-        aborts);
-    return Verdict::FailsExport;
+  CloseAndReset(&readEnd);
+  if (messages != INVALID_HANDLE_VALUE) CloseHandle(messages);
+  DWORD exitCode = 0;
+  if (!started) {
+    CloseAndReset(&encoder.inputWriteEnd);
+    EndServing();
+    Say("  rejected: Windows could not start the program: " + SystemMessage(error) + StopsHere(k));
+    return Verdict::StopsExport;
   }
-  const FfmpegMessages messages = ReadFfmpegMessages(MessagesName(k));
-  const std::string took = std::to_string(outcome.taken) + " of " + std::to_string(outcome.offered) +
-                           " bytes";
-  if (!outcome.ended) {
+  // The engine closes its handle of the process; the trial keeps its own to read the exit code.
+  HANDLE process = info.hProcess;
+  DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &encoder.processHandle, 0,
+                  FALSE, DUPLICATE_SAME_ACCESS);
+  const bool streamed = ThisGeneration().pump(k, state.numbers, encoder);
+  serving.finishing = true;
+  serving.finishStart = GetTickCount();
+  if (streamed) {
+    FinishEncoder(&encoder, TrialIsAborted);
+  } else {
+    ReleaseEncoder(&encoder);
+  }
+  EndServing();
+  bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  if (!ended && !serving.cancelled && !serving.timedOut) {
+    // Its input has ended; it ends by itself unless it hangs.
+    ended = WaitForSingleObject(process, kTrialEndWaitMs) == WAIT_OBJECT_0;
+    serving.timedOut = !ended;
+  }
+  if (!ended) TerminateProcess(process, 1);
+  WaitForSingleObject(process, INFINITE);
+  GetExitCodeProcess(process, &exitCode);
+  CloseAndReset(&process);
+  outcome.cancelled = outcome.cancelled || serving.cancelled;
+  return Judge(k, serving, true, exitCode, line.output, job);
+}
+
+Verdict Trial::Judge(int k, const TrialServing& serving, bool, DWORD exitCode,
+                     const std::string& output, TrialJob* job) {
+  const bool audio = KindOfJob(k) == JobKind::Audio;
+  const char* one = audio ? "sample frame" : "frame";
+  const char* many = audio ? "sample frames" : "frames";
+  const std::string all = Plural(serving.units, one, many);
+  const FfmpegMessages messages = ReadFfmpegMessages(confinement.scratch + MessagesName(k));
+  job->ffmpegLines = messages.ownLines;
+  if (serving.cancelled) {
+    Say("  cancelled after " + std::to_string(serving.unitsSent) + " of " + all);
+    return Verdict::Cancelled;
+  }
+  if (serving.timedOut) {
     Say("  rejected: ffmpeg did not end within " + std::to_string(kTrialEndWaitMs / 1000) +
-        " s after its input ended and was stopped; it took " + took + "; in an export the "
-        "plug-in waits for it until you cancel");
+        " s after its input ended and was stopped; in an export the plug-in waits for it until "
+        "you cancel");
     SayIndented(messages.ownLines);
-    return Verdict::FailsExport;
+    return Verdict::StopsExport;
   }
-  if (outcome.taken < outcome.offered) {
-    Say("  rejected: ffmpeg ended with exit code " + std::to_string(outcome.exitCode) +
-        " after taking " + took + aborts);
+  if (serving.unitsSent < serving.units) {
+    Say("  rejected: ffmpeg ended with exit code " + std::to_string(exitCode) + " after taking " +
+        std::to_string(serving.unitsSent) + " of " + all + StopsHere(k));
     Say("  ffmpeg says:");
     SayIndented(messages.ownLines);
-    return Verdict::FailsExport;
+    return Verdict::StopsExport;
   }
-  const std::string unnoticed = "; in an export the plug-in does not notice: it goes on and ends "
-                                "with result 1 all the same";
-  if (outcome.exitCode != 0) {
-    Say("  rejected: ffmpeg took all " + std::to_string(outcome.offered) +
-        " bytes but ended with exit code " + std::to_string(outcome.exitCode) + unnoticed);
+  const std::string unnoticed = "; in an export the plug-in does not notice: it goes on, and the "
+                                "export completes all the same";
+  if (exitCode != 0) {
+    Say("  rejected: ffmpeg took all " + all + " but ended with exit code " +
+        std::to_string(exitCode) + unnoticed);
     Say("  ffmpeg says:");
     SayIndented(messages.ownLines);
-    return Verdict::FailsUnnoticed;
+    return Verdict::Unnoticed;
   }
   uint64_t bytes = 0;
-  if (!FileBytes(WideFromAnsi(output), &bytes)) {
-    Say("  rejected: ffmpeg took all " + std::to_string(outcome.offered) + " bytes and ended with "
-        "exit code 0, but wrote no " + Quoted(output) + unnoticed);
-    return Verdict::FailsUnnoticed;
+  if (!FileBytes(confinement.scratch + WideFromAnsi(output), &bytes)) {
+    Say("  rejected: ffmpeg took all " + all + " and ended with exit code 0, but wrote no " +
+        Quoted(output) + unnoticed);
+    return Verdict::Unnoticed;
   }
-  Say("  accepted: ffmpeg took all " + std::to_string(outcome.offered) + " bytes and ended with "
-      "exit code 0; " + Quoted(output) + " has " + std::to_string(bytes) + " bytes:");
+  Say("  accepted: ffmpeg took all " + all + " and ended with exit code 0; " + Quoted(output) +
+      " has " + std::to_string(bytes) + " bytes:");
   SayIndented(messages.outputStreams);
+  // What ffmpeg warns of even when it succeeds, such as a pixel format it chose instead.
+  if (!messages.ownLines.empty()) {
+    Say("  ffmpeg says:");
+    SayIndented(messages.ownLines);
+  }
   return Verdict::Accepted;
 }
 
-// Runs the post-command in the scratch folder with its output in a file, and shows that output.
-bool TryPostCommand(const CheckState& state) {
-  char command[kTextCapacity];
-  std::memcpy(command, state.settings.slot[kPostCommandSlot], kTextCapacity);
+// Runs the post-command in the scratch folder, as the export runs it in the output folder: the
+// program it names is the one the export starts, and a script it runs from the output folder is
+// found there. Lists the files it made.
+bool Trial::TryPostCommand() {
+  const std::string post = state.settings.slot[kPostCommandSlot];
   Say("");
-  Say(std::string("post-command, in the scratch folder: ") + command);
-  LaunchRecords records;
-  BuildLaunchRecords(&records);
-  HANDLE output = CreateFileA(kPostOutputName, GENERIC_WRITE, FILE_SHARE_READ, &records.security,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (output == INVALID_HANDLE_VALUE) return false;
-  records.startup.hStdOutput = output;
-  records.startup.hStdError = output;
-  PROCESS_INFORMATION info;
-  std::memset(&info, 0, sizeof info);
-  const bool started = CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr,
-                                      nullptr, &records.startup, &info) != FALSE;
-  CloseAndReset(&output);
-  if (!started) {
-    Say("  it could not be started: in an export it does nothing, and the export still reports "
-        "success");
+  Say("post-command, in the scratch folder: " + post);
+  const std::string program = PostProgramForTrial(state);
+  if (program.empty()) {
+    Say("  it cannot be started: Windows finds no program for it, so in an export it does "
+        "nothing, and the export still completes");
     return false;
   }
-  CloseAndReset(&info.hThread);
-  JobOutcome outcome;
-  AwaitEnd(info.hProcess, &outcome);
+  const std::vector<ScratchEntry> before = ListScratchFolder(confinement.scratch);
+  HANDLE output = CreateInherited(confinement.scratch + kPostOutputName);
+  std::vector<char> commandLine(post.begin(), post.end());
+  commandLine.push_back('\0');
+  ConfinedStart start{program.c_str(), commandLine.data(), confinement.scratch,
+                      WideFromAnsi(state.folder), nullptr, output, output};
+  PROCESS_INFORMATION info = {};
+  DWORD error = 0;
+  const bool started =
+      output != INVALID_HANDLE_VALUE && StartConfined(confinement, &start, &info, &error);
+  if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+  if (!started) {
+    Say("  it could not be started: " + SystemMessage(error) +
+        "; in an export it does nothing, and the export still completes");
+    return false;
+  }
+  const DWORD begun = GetTickCount();
+  bool ended = false;
+  while (!(ended = WaitForSingleObject(info.hProcess, 50) == WAIT_OBJECT_0)) {
+    if (Cancelled() || GetTickCount() - begun >= kTrialEndWaitMs) break;
+  }
+  if (!ended) TerminateProcess(info.hProcess, 1);
+  WaitForSingleObject(info.hProcess, INFINITE);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(info.hProcess, &exitCode);
   CloseAndReset(&info.hProcess);
-  const std::vector<std::string> lines = ReadLines(WideFromAnsi(kPostOutputName));
-  Say("  it ended with exit code " + std::to_string(outcome.exitCode) +
-      (outcome.ended ? "" : " (stopped by the check)") +
-      (lines.empty() ? " and wrote nothing" : "; what it wrote:"));
-  for (const std::string& line : lines) Say("    " + line);
-  return outcome.ended && outcome.exitCode == 0;
+  const std::vector<std::string> printed = ReadLines(confinement.scratch + kPostOutputName);
+  std::string how = ended ? "  it ended with exit code " + std::to_string(exitCode)
+                          : std::string(outcome.cancelled ? "  it was cancelled"
+                                                          : "  it did not end and was stopped");
+  Say(how + (printed.empty() ? " and printed nothing" : "; it printed:"));
+  SayIndented(printed);
+  std::vector<std::wstring> made;
+  for (const ScratchEntry& entry : ListScratchFolder(confinement.scratch)) {
+    bool old = entry.name == kPostOutputName;
+    for (const ScratchEntry& earlier : before) old = old || earlier.name == entry.name;
+    if (!old && !entry.isFolder) made.push_back(entry.name);
+  }
+  if (made.empty()) {
+    Say("  it made no file in the scratch folder");
+  } else {
+    Say("  it made:");
+    for (const std::wstring& name : made) SayWide(L"    " + name);
+  }
+  return ended && exitCode == 0;
 }
 
-void SayScratchListing(const std::wstring& scratch) {
-  Say("");
-  SayWide(L"the scratch folder holds:");
-  for (const ScratchEntry& entry : ListScratchFolder(scratch)) {
-    SayWide(L"  " + entry.name +
-            (entry.isFolder ? L"\\" : L"  " + std::to_wstring(entry.bytes) + L" bytes"));
+bool NotTried(const TrialOutcome& outcome) {
+  for (const TrialJob& job : outcome.jobs) {
+    if (job.verdict == Verdict::NotTried) return true;
+  }
+  return false;
+}
+
+void SayListing(Trial* trial) {
+  trial->Say("");
+  trial->Say("the scratch folder holds:");
+  for (const ScratchEntry& entry : ListScratchFolder(trial->confinement.scratch)) {
+    trial->SayWide(L"  " + entry.name +
+                   (entry.isFolder ? L"\\" : L"  " + std::to_wstring(entry.bytes) + L" bytes"));
   }
 }
 
 }  // namespace
 
-bool RunTrial(const CheckOptions& options, const CheckState& state, bool* couldRun) {
-  *couldRun = true;
-  Say("");
+TrialOutcome RunTrial(const TrialOptions& options, const CheckState& state, TrialSink* sink) {
+  Trial trial{options, state, sink, {}, {}};
+  TrialOutcome& outcome = trial.outcome;
+  trial.Say("");
   if (state.plan.count == 0) {
-    Say("try: no job runs, so there is nothing to try");
-    return true;
+    trial.Say("try: no job runs, so there is nothing to try");
+    outcome.accepted = true;
+    return outcome;
   }
   std::wstring scratch;
-  if (!MakeScratchFolder(&scratch)) {
-    Say("try: no scratch folder can be made in the temporary folder");
-    *couldRun = false;
-    return false;
+  std::wstring temporary;
+  DWORD error = 0;
+  if (!MakeScratchFolder(&scratch, &temporary, &error)) {
+    trial.SayWide(L"try: no scratch folder can be made in the temporary folder " +
+                  (temporary.empty() ? L"(Windows names none)" : temporary) + L": " +
+                  WideFromAnsi(SystemMessage(error)));
+    return outcome;
   }
+  outcome.ran = true;
+  outcome.scratch = scratch;
+  const bool confined = Confine(scratch, &trial.confinement);
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%g", options.seconds);
-  Say(std::string("try: each job that runs, on ") + seconds + " s of test pattern and tone (" +
-      std::to_string(state.numbers.frames) + " frames, " + std::to_string(state.numbers.samples) +
-      " sample frames), one after another, in the scratch folder");
-  SayWide(L"  " + scratch);
-  wchar_t previous[MAX_PATH + 1];
-  const DWORD previousLength = GetCurrentDirectoryW(MAX_PATH + 1, previous);
-  SetCurrentDirectoryW(scratch.c_str());
-
-  const JobSettings& s = state.settings;
-  if (s.slot[kSubfolderFlagSlot][0] != '\0' && state.names.baseName[0] != '\0') {
-    CreateDirectoryA(state.names.baseName, nullptr);
-  }
-  int stopsAt = -1;  // the job the export would stop at
-  bool good = true;
-  for (int i = 0; i < state.plan.count; ++i) {
-    const int k = state.plan.started[i];
-    Verdict verdict = Verdict::FailsExport;
-    if (k == state.plan.abandonedAt) {
-      Say("");
-      Say(JobName(k) + ": not tried, the plug-in gives up at its first block");
-    } else {
-      verdict = TryJob(k, state);
+  trial.Say(std::string("try: each job that runs, on ") + seconds + " s of test pattern and tone (" +
+            Plural(state.numbers.frames, "frame", "frames") + ", " +
+            Plural(state.numbers.samples, "sample frame", "sample frames") +
+            "), one after another, in the scratch folder");
+  trial.SayWide(L"  " + scratch);
+  if (!confined) {
+    trial.Say("  not tried: Windows gives no job object to hold the trial's programs");
+    outcome.accepted = false;
+  } else {
+    trial.Say(trial.confinement.lowToken != nullptr && trial.confinement.folderLabelledLow
+                  ? "  its programs run at low integrity, so they can write only in that folder"
+                  : "  (Windows gives no low-integrity token here: what keeps the programs in that "
+                    "folder is that every file they would write elsewhere is redirected into it)");
+    const JobSettings& s = state.settings;
+    if (!state.subfolder.empty()) {
+      const std::string name = state.subfolder.substr(state.folder.size());
+      CreateDirectoryW((scratch + WideFromAnsi(name)).c_str(), nullptr);
     }
-    good = good && verdict == Verdict::Accepted;
-    if (verdict == Verdict::FailsExport && stopsAt < 0) stopsAt = k;
-  }
-
-  if (s.slot[kPostCommandSlot][0] != '\0') {
-    if (!options.post) {
-      Say("");
-      Say("post-command: not run; --post runs it in the scratch folder once every job is "
-          "accepted");
-    } else if (!good) {
-      Say("");
-      Say("post-command: not run, since a job was not accepted");
-    } else {
-      good = TryPostCommand(state) && good;
+    bool good = true;
+    for (int i = 0; i < state.plan.count && !trial.Cancelled(); ++i) {
+      const int k = state.plan.started[i];
+      TrialJob job;
+      job.job = k;
+      if (k == state.plan.abandonedAt) {
+        trial.Say("");
+        trial.Say(JobName(k) + ": not tried, the plug-in gives up at its first block");
+        job.verdict = Verdict::StopsExport;
+      } else {
+        job.verdict = trial.TryJob(k, &job);
+      }
+      outcome.jobs.push_back(job);
+      good = good && job.verdict == Verdict::Accepted;
+      if (job.verdict == Verdict::StopsExport && outcome.stopsAt < 0) outcome.stopsAt = k;
     }
+    if (s.slot[kPostCommandSlot][0] != '\0' && !trial.Cancelled()) {
+      if (!options.post) {
+        trial.Say("");
+        trial.Say("post-command: not run; --post runs it in the scratch folder once every job is "
+                  "accepted");
+      } else if (!good) {
+        trial.Say("");
+        trial.Say("post-command: not run, since a job was not accepted");
+      } else {
+        good = trial.TryPostCommand() && good;
+      }
+    }
+    outcome.accepted = good && !outcome.cancelled;
   }
-  SayScratchListing(scratch);
-  if (previousLength > 0 && previousLength <= MAX_PATH) SetCurrentDirectoryW(previous);
+  // Every program of the trial has ended, and closed what it held, before anything is removed.
+  Release(&trial.confinement);
+  SayListing(&trial);
   if (options.keep) {
-    SayWide(L"scratch folder kept: " + scratch);
+    trial.SayWide(L"scratch folder kept: " + scratch);
   } else {
-    RemoveScratchFolder(scratch);
-    Say("scratch folder removed");
+    std::wstring left;
+    outcome.scratchRemoved = RemoveScratchFolder(scratch, &left, &error);
+    if (outcome.scratchRemoved) {
+      trial.Say("scratch folder removed");
+    } else {
+      trial.SayWide(L"the scratch folder could not be removed: " + left + L" is left (" +
+                    WideFromAnsi(SystemMessage(error)) + L")");
+    }
   }
-  if (good) {
-    Say("try: every job accepted, so an export with these numbers should end with result 1 "
-        "(completed)");
-  } else if (stopsAt >= 0) {
-    Say("try: not every job was accepted: an export ends with result 0 (aborted) at job " +
-        std::to_string(stopsAt) + ", and its log with \"<ABORT in " + std::to_string(stopsAt) +
-        "> " + state.names.baseName + "\"");
+  if (outcome.cancelled) {
+    trial.Say("try: cancelled; what was tried before says nothing about the rest");
+  } else if (outcome.accepted) {
+    trial.Say("try: every job accepted, so an export with these numbers should complete");
+  } else if (outcome.stopsAt < 0 && NotTried(outcome)) {
+    trial.Say("try: not every job was tried, so the trial cannot say how an export ends");
+  } else if (outcome.stopsAt >= 0) {
+    CommandLine abort;
+    ComposeAbortLine(outcome.stopsAt, state.names.baseName, &abort);
+    trial.Say("try: not every job was accepted: an export stops at job " +
+              std::to_string(outcome.stopsAt) + ", and its log ends with \"" + abort.text + "\"");
   } else {
-    Say("try: not everything was accepted, yet an export ends with result 1 (completed): the "
-        "plug-in reads no exit code");
+    trial.Say("try: not everything was accepted, yet an export completes: the plug-in reads no "
+              "exit code");
   }
-  return good;
+  return outcome;
 }

@@ -181,11 +181,11 @@ def test_an_exit_code_after_the_whole_stream_is_a_failure_the_export_does_not_no
     report = try_folder(export_dir)
     shutil.rmtree(kept_scratch(report), ignore_errors=True)
     assert report.exit_code == 1, report.explain()
-    stream = 9600 * 2 * e2e.GEN.sample_bytes  # 0.2 s of 48 kHz stereo
-    assert report.line_with(f"  rejected: ffmpeg took all {stream} bytes but ended with exit "
-                            "code 3; in an export the plug-in does not notice: it goes on and "
-                            "ends with result 1 all the same"), report.explain()
-    assert report.line_with("try: not everything was accepted, yet an export ends with result 1")
+    # 0.2 s of 48 kHz
+    assert report.line_with("  rejected: ffmpeg took all 9600 sample frames but ended with exit "
+                            "code 3; in an export the plug-in does not notice: it goes on, and "
+                            "the export completes all the same"), report.explain()
+    assert report.line_with("try: not everything was accepted, yet an export completes")
 
 
 def test_an_encoder_that_is_not_there_is_reported_with_windows_reason(export_dir, scratch):
@@ -194,6 +194,7 @@ def test_an_encoder_that_is_not_there_is_reported_with_windows_reason(export_dir
     report = try_folder(export_dir)
     shutil.rmtree(kept_scratch(report), ignore_errors=True)
     assert report.exit_code == 1, report.explain()
-    line = report.line_starting("  rejected: Windows could not start the program: ")
-    assert line and "(error 2); in an export the plug-in stops at this job with result 0" in line, \
-        report.explain()
+    line = report.line_starting("  rejected: Windows finds no program to start: ")
+    assert line and line.endswith('; in an export the plug-in stops at this job, the log ends with '
+                                  '"<ABORT in 0> clip", and no later job nor the post-command '
+                                  'runs'), report.explain()

@@ -1,0 +1,185 @@
+#include "check/confinement.h"
+
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <cwctype>
+#include <vector>
+
+#include "check/text.h"
+#include "engine/encoder.h"
+
+namespace {
+
+// The programs get this long to end once they are told to; the job ends them all at once.
+constexpr DWORD kEndWaitMs = 10000;
+
+// Integrity level "low" (S-1-16-4096), for tokens and for the folder's mandatory label, which
+// objects and containers inside it inherit; low programs may not write above it.
+constexpr const wchar_t* kLowIntegritySid = L"S-1-16-4096";
+constexpr const wchar_t* kLowLabel = L"S:(ML;OICI;NW;;;LW)";
+
+bool SameName(const std::wstring& entry, const wchar_t* name) {
+  size_t i = 0;
+  for (; name[i] != L'\0'; ++i) {
+    if (i >= entry.size() || std::towupper(entry[i]) != std::towupper(name[i])) return false;
+  }
+  return i < entry.size() && entry[i] == L'=';
+}
+
+// The check's environment with FFREPORT taken out, TEMP and TMP set to the temporary folder and,
+// when given, a folder in front of PATH; as a block for CREATE_UNICODE_ENVIRONMENT.
+std::wstring EnvironmentBlock(const std::wstring& temporary, const std::wstring& pathFirst) {
+  std::vector<std::wstring> entries;
+  wchar_t* block = GetEnvironmentStringsW();
+  bool pathSeen = false;
+  if (block != nullptr) {
+    for (const wchar_t* p = block; *p != L'\0';) {
+      std::wstring entry(p);
+      p += entry.size() + 1;
+      if (SameName(entry, L"FFREPORT") || SameName(entry, L"TEMP") || SameName(entry, L"TMP")) {
+        continue;
+      }
+      if (!pathFirst.empty() && SameName(entry, L"PATH")) {
+        entry = L"PATH=" + pathFirst + L";" + entry.substr(5);
+        pathSeen = true;
+      }
+      entries.push_back(entry);
+    }
+    FreeEnvironmentStringsW(block);
+  }
+  if (!pathFirst.empty() && !pathSeen) entries.push_back(L"PATH=" + pathFirst);
+  entries.push_back(L"TEMP=" + temporary);
+  entries.push_back(L"TMP=" + temporary);
+  std::wstring out;
+  for (const std::wstring& entry : entries) out += entry + L'\0';
+  out += L'\0';
+  return out;
+}
+
+HANDLE LowIntegrityToken() {
+  HANDLE own = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(),
+                        TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_ADJUST_DEFAULT | TOKEN_ASSIGN_PRIMARY,
+                        &own)) {
+    return nullptr;
+  }
+  HANDLE low = nullptr;
+  const BOOL duplicated =
+      DuplicateTokenEx(own, 0, nullptr, SecurityImpersonation, TokenPrimary, &low);
+  CloseAndReset(&own);
+  if (!duplicated) return nullptr;
+  PSID sid = nullptr;
+  bool lowered = false;
+  if (ConvertStringSidToSidW(kLowIntegritySid, &sid)) {
+    TOKEN_MANDATORY_LABEL label = {};
+    label.Label.Attributes = SE_GROUP_INTEGRITY;
+    label.Label.Sid = sid;
+    lowered = SetTokenInformation(low, TokenIntegrityLevel, &label,
+                                  sizeof label + GetLengthSid(sid)) != FALSE;
+    LocalFree(sid);
+  }
+  if (!lowered) CloseAndReset(&low);
+  return low;
+}
+
+bool LabelLow(const std::wstring& folder) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kLowLabel, SDDL_REVISION_1,
+                                                            &descriptor, nullptr)) {
+    return false;
+  }
+  PACL sacl = nullptr;
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  bool labelled = false;
+  if (GetSecurityDescriptorSacl(descriptor, &present, &sacl, &defaulted) && present) {
+    std::wstring path = folder;
+    labelled = SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT, LABEL_SECURITY_INFORMATION,
+                                     nullptr, nullptr, nullptr, sacl) == ERROR_SUCCESS;
+  }
+  LocalFree(descriptor);
+  return labelled;
+}
+
+DWORD ActiveProcesses(HANDLE job) {
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info = {};
+  if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info,
+                                 nullptr)) {
+    return 0;
+  }
+  return info.ActiveProcesses;
+}
+
+}  // namespace
+
+bool Confine(const std::wstring& scratch, Confinement* confinement) {
+  confinement->scratch = scratch;
+  confinement->temporary = scratch + L"temp";
+  CreateDirectoryW(confinement->temporary.c_str(), nullptr);
+  confinement->folderLabelledLow = LabelLow(scratch);
+  confinement->lowToken = LowIntegrityToken();
+  confinement->job = CreateJobObjectW(nullptr, nullptr);
+  if (confinement->job == nullptr) return false;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(confinement->job, JobObjectExtendedLimitInformation, &limits,
+                          sizeof limits);
+  return true;
+}
+
+bool StartConfined(const Confinement& confinement, ConfinedStart* started,
+                   PROCESS_INFORMATION* info, DWORD* error) {
+  const ConfinedStart& start = *started;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  // As the plug-in starts its programs, but with their messages kept in files.
+  startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOW;
+  startup.hStdInput = start.input;
+  startup.hStdOutput = start.output;
+  startup.hStdError = start.error;
+  std::wstring environment = EnvironmentBlock(confinement.temporary, start.pathFirst);
+  // The wide forms that CreateProcessA makes of its 8-bit arguments, so that the folder may be
+  // one the ANSI code page cannot name.
+  const std::wstring application = WideFromAnsi(start.application);
+  std::wstring commandLine = WideFromAnsi(start.commandLine);
+  // Suspended until it is in the job, so that nothing it starts escapes the job.
+  const DWORD flags = CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT;
+  *info = {};
+  BOOL created = FALSE;
+  if (confinement.lowToken != nullptr) {
+    created = CreateProcessAsUserW(confinement.lowToken, application.c_str(), commandLine.data(),
+                                   nullptr, nullptr, TRUE, flags, environment.data(),
+                                   start.folder.c_str(), &startup, info);
+    started->ranLow = created != FALSE;
+  }
+  if (!created) {
+    created = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                             flags, environment.data(), start.folder.c_str(), &startup, info);
+  }
+  if (!created) {
+    *error = GetLastError();
+    return false;
+  }
+  if (!AssignProcessToJobObject(confinement.job, info->hProcess)) {
+    *error = GetLastError();
+    TerminateProcess(info->hProcess, 1);
+    CloseAndReset(&info->hThread);
+    CloseAndReset(&info->hProcess);
+    return false;
+  }
+  ResumeThread(info->hThread);
+  CloseAndReset(&info->hThread);
+  return true;
+}
+
+void Release(Confinement* confinement) {
+  if (confinement->job != nullptr) {
+    TerminateJobObject(confinement->job, 1);
+    const DWORD start = GetTickCount();
+    while (ActiveProcesses(confinement->job) > 0 && GetTickCount() - start < kEndWaitMs) Sleep(10);
+  }
+  CloseAndReset(&confinement->job);
+  CloseAndReset(&confinement->lowToken);
+}

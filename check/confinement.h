@@ -1,0 +1,43 @@
+// What keeps a trial's programs to its scratch folder beyond the redirects of their arguments, and
+// ends them with the trial:
+// - an environment without FFREPORT (which would make ffmpeg write a log wherever it names), with
+//   TEMP and TMP in the scratch folder;
+// - a job object that ends every one of them, and what they start, when the check ends for any
+//   reason (Ctrl-C, the console window closed);
+// - where Windows gives one, a low-integrity token, and the scratch folder labelled low, so that
+//   even a file the argument scan misses cannot be written among the user's files.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+struct Confinement {
+  HANDLE job = nullptr;
+  HANDLE lowToken = nullptr;  // null where Windows gives none
+  bool folderLabelledLow = false;
+  std::wstring scratch;       // with its final backslash
+  std::wstring temporary;     // TEMP and TMP of the trial's programs, inside the scratch folder
+};
+
+// Prepares the confinement for a scratch folder: makes its temporary folder, labels the folder and
+// creates the job. False when no job object can be made (nothing is then started).
+bool Confine(const std::wstring& scratch, Confinement* confinement);
+
+struct ConfinedStart {
+  const char* application;   // the program's full path, as the export's CreateProcessA finds it
+  char* commandLine;         // byte for byte the export's
+  std::wstring folder;       // the program's current folder, with its final backslash
+  std::wstring pathFirst;    // put in front of PATH; empty: PATH as it is
+  HANDLE input = nullptr;    // standard handles, inherited; null for none
+  HANDLE output = nullptr;
+  HANDLE error = nullptr;
+  bool ranLow = false;       // set when it was started with the low-integrity token
+};
+
+// Starts a program inside the confinement; false with Windows' reason in *error.
+bool StartConfined(const Confinement& confinement, ConfinedStart* start, PROCESS_INFORMATION* info,
+                   DWORD* error);
+
+// Ends every program still running in it, waits until none is left, and closes its handles.
+void Release(Confinement* confinement);

@@ -1,0 +1,26 @@
+// What the trial runs for a job, so that it starts the program the export starts and keeps every
+// file it writes in the scratch folder: the export's command line with the outputs that would land
+// elsewhere redirected into the scratch folder, and the program's full path as Windows finds it
+// from the output folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "check/report.h"
+
+struct TrialLine {
+  std::string text;      // the line the trial runs
+  std::string output;    // the job's own output, relative to the scratch folder
+  std::string program;   // the full path of the program; empty when Windows finds none
+  std::string programNote;        // where it was found, or why it was not
+  std::vector<std::string> notes;  // redirects and folders made, for the report
+  std::string refusal;   // why the job is not tried
+};
+
+// False when the job cannot be tried without writing outside the scratch folder (scratch: its
+// full path with a final backslash); folders the job's relative outputs need are made there.
+bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, TrialLine* line);
+
+// The full path of the program the post-command starts; empty when Windows finds none.
+std::string PostProgramForTrial(const CheckState& state);
