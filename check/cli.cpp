@@ -10,9 +10,6 @@
 
 namespace {
 
-// --try streams at most this long: a trial is for a first look, not an export.
-constexpr double kLongestTrySeconds = 600.0;
-
 // Which modes take an option.
 enum : unsigned {
   kForCheck = 1u << 0,
@@ -75,27 +72,9 @@ bool ParseSize(const std::string& text, int32_t* width, int32_t* height) {
          ParseInt32(text.substr(x + 1), height);
 }
 
-bool ParseSeconds(const std::string& text, double* seconds) {
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size()) return false;
-  if (!(value > 0.0 && value <= kLongestTrySeconds)) return false;
-  *seconds = value;
-  return true;
-}
-
 int32_t Clamped(double value) {
   if (!(value > 0.0)) return 0;
   return value >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(std::llround(value));
-}
-
-// The stream lengths follow from the duration: at least one frame and one sample frame.
-void FillLengths(double seconds, Timeline* n) {
-  const double rate = n->rateDen != 0 ? static_cast<double>(n->rateNum) / n->rateDen : 0.0;
-  const int32_t frames = Clamped(seconds * rate);
-  const int32_t samples = Clamped(seconds * n->audioRate);
-  n->frames = frames > 0 ? frames : 1;
-  n->samples = samples > 0 ? samples : 1;
 }
 
 bool Apply(Option option, const std::wstring& wide, CheckOptions* o) {
@@ -158,6 +137,23 @@ bool CheckRequired(const CheckOptions& o, const std::vector<const OptionRule*>& 
 }
 
 }  // namespace
+
+bool ParseSeconds(const std::string& text, double* seconds) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size()) return false;
+  if (!(value > 0.0 && value <= kLongestTrySeconds)) return false;
+  *seconds = value;
+  return true;
+}
+
+void FillLengths(double seconds, Timeline* n) {
+  const double rate = n->rateDen != 0 ? static_cast<double>(n->rateNum) / n->rateDen : 0.0;
+  const int32_t frames = Clamped(seconds * rate);
+  const int32_t samples = Clamped(seconds * n->audioRate);
+  n->frames = frames > 0 ? frames : 1;
+  n->samples = samples > 0 ? samples : 1;
+}
 
 bool ParseCommandLine(const std::vector<std::wstring>& args, CheckOptions* options) {
   size_t i = 0;

@@ -22,6 +22,15 @@ struct CheckOptions {
   bool force = false;
 };
 
+// --try streams at most this long: a trial is for a first look, not an export.
+inline constexpr double kLongestTrySeconds = 600.0;
+
+// A trial's length in seconds, more than 0 and at most kLongestTrySeconds; false otherwise.
+bool ParseSeconds(const std::string& text, double* seconds);
+
+// The stream lengths of a trial that long: at least one frame and one sample frame.
+void FillLengths(double seconds, Timeline* numbers);
+
 // Parses the arguments after the program name. False after a message on standard error.
 bool ParseCommandLine(const std::vector<std::wstring>& args, CheckOptions* options);
 
