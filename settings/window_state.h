@@ -1,0 +1,90 @@
+// What the settings window holds, shared by its parts: window.cpp (messages and commands),
+// window_build.cpp (its controls and their layout), window_show.cpp (the session shown in them),
+// window_actions.cpp (opening, saving, presets, the request) and window_trial.cpp (the trial).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/controls.h"
+#include "settings/dpi.h"
+#include "settings/last_export.h"
+#include "settings/session.h"
+#include "settings/trial_worker.h"
+#include "settings/window.h"
+
+// How a note begins when it holds a warning, or a value that cannot be saved; such notes stand
+// out in colour.
+inline constexpr const wchar_t* kWarningLead = L"Warning: ";
+inline constexpr const wchar_t* kRefusalLead = L"Cannot be saved: ";
+
+struct SettingsWindow {
+  HWND window = nullptr;
+  WindowOptions options;
+  Session session;
+  bool open = false;  // a folder is open
+  int job = 0;        // the job whose fields are shown
+  Page page = Page::Warnings;
+  // Filling controls from the session makes them send EN_CHANGE; those are not the user's typing.
+  bool filling = false;
+  UINT dpi = kDefaultDpi;
+  HFONT font = nullptr;
+  DialogUnits units;
+  HACCEL keys = nullptr;
+  HWND lastFocus = nullptr;  // where focus was when the window was last active
+  HBRUSH refusedBrush = nullptr;
+  TrialWorker trial;
+  std::vector<std::wstring> recent;  // folders, the newest first
+  LastExport last;
+  // What the Warnings list shows, in its order: the slot a row goes to (-1: the folder row).
+  std::vector<int> warningSlots;
+};
+
+SettingsWindow* StateOf(HWND window);
+
+// window_build.cpp
+void BuildControls(SettingsWindow* w);
+void ApplyFont(SettingsWindow* w);
+void LayOut(SettingsWindow* w);
+SIZE MinimumClientSize(const SettingsWindow& w);
+HWND Control(const SettingsWindow& w, int id);
+void ShowPage(SettingsWindow* w, Page page);
+
+// window_show.cpp
+void ShowSession(SettingsWindow* w);    // everything, after opening or saving
+void ShowAnalysis(SettingsWindow* w);   // what an edit changes
+void ShowJobFields(SettingsWindow* w);  // the selected job's fields
+void ShowRequest(SettingsWindow* w);
+void ShowRecent(SettingsWindow* w);
+void ShowPresets(SettingsWindow* w);
+void ShowLastExport(SettingsWindow* w);
+void ShowTitle(SettingsWindow* w);
+void SetStatus(SettingsWindow* w, const std::wstring& text);
+std::wstring TextOf(HWND control);
+void SetText(HWND control, const std::wstring& text);
+int FieldOfSlot(int slot);  // the edit control that shows a slot for the job shown
+int SlotOfField(const SettingsWindow& w, int id);  // -1 for no value field
+
+// window_actions.cpp
+int Ask(SettingsWindow* w, const std::wstring& text, UINT buttons);
+void OpenFolderInWindow(SettingsWindow* w, const std::wstring& folder);
+void BrowseForFolder(SettingsWindow* w);
+void BrowseForEncoder(SettingsWindow* w);
+bool SaveSettings(SettingsWindow* w);
+bool MayDiscard(SettingsWindow* w);  // asks when there are unsaved changes
+void UseSelectedPreset(SettingsWindow* w);
+void ReadRequestFields(SettingsWindow* w);
+void GoToSlot(SettingsWindow* w, int slot);
+void CopyCommandLines(SettingsWindow* w);
+void Remember(SettingsWindow* w);
+void Recall(SettingsWindow* w);
+
+// window_trial.cpp
+void StartTrial(SettingsWindow* w);
+void CancelTrial(SettingsWindow* w);
+void OnTrialLine(SettingsWindow* w, std::wstring* line);
+void OnTrialProgress(SettingsWindow* w, int job, int permille);
+void OnTrialDone(SettingsWindow* w, TrialOutcome* outcome);
+void ShowTrialIdle(SettingsWindow* w);
