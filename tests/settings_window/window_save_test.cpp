@@ -1,0 +1,155 @@
+// Saving: only the value lines that changed, the rest byte for byte; the refusals, each with its
+// field marked; a file changed on disk since it was opened; closing with unsaved changes; a new
+// file from a preset.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include "check/presets.h"
+#include "support/files.h"
+#include "support/paths.h"
+#include "tests/settings_window/window_fixture.h"
+
+namespace {
+
+// Notes between the values, LF line ends, a last line without one.
+const std::string kFile = "# my notes\n"
+                          "C:\\ffmpeg\\\n"
+                          "\n"
+                          "\n"
+                          ": job 0\n"
+                          " -c:a flac\n"
+                          "\n"
+                          ".flac\n"
+                          "\n\n\n\n\n\n\n\n\n\n\n"
+                          "last";
+
+TEST_F(WindowTest, SaveChangesOnlyTheLinesOfChangedValuesAndKeepsThePreviousFile) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteBytes(folder + "Redavuva.txt", kFile));
+  Open(folder);
+  Type(kOptionsEdit, L" -c:a flac -compression_level 8");
+  Type(kPostEdit, L"cmd /c echo done");
+  Press('S', true);
+  std::string expected = kFile;
+  expected.replace(expected.find(" -c:a flac"), 10, " -c:a flac -compression_level 8");
+  expected.replace(expected.find("\n\n\n: job 0"), 3, "\n\ncmd /c echo done\n");
+  EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), expected);
+  EXPECT_EQ(ReadBytes(folder + "Redavuva.txt.previous"), kFile);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_FALSE(IsWindowEnabled(Item(kSaveButton)));
+  // Saved, the window has nothing more to ask on close.
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(WindowTest, SaveRefusesWhatTheFileCannotHoldAndMarksTheField) {
+  struct Case {
+    const char* label;
+    std::wstring typed;
+    const wchar_t* why;
+  };
+  const Case cases[] = {
+      {"a character the code page lacks", L" -metadata title=\u4E2D", L"cannot hold exactly"},
+      {"a line break", L" -c:a flac\r\n-y", L"line break"},
+      {"longer than the plug-in reads", L" " + std::wstring(511, L'x'), L"512 bytes long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string folder = MakeTestFolder(std::to_string(&c - cases));
+    ASSERT_TRUE(WriteBytes(folder + "Redavuva.txt", kFile));
+    Open(folder);
+    Type(kOptionsEdit, c.typed);
+    EXPECT_TRUE(Holds(Text(kOptionsNote), L"Cannot be saved: "));
+    EXPECT_TRUE(Holds(Text(kOptionsNote), c.why));
+    EXPECT_TRUE(Holds(Rows(kWarningsList, 1)[0], c.why));
+    // What the command lines show is what a save would keep.
+    EXPECT_TRUE(Holds(Text(kCommandsEdit), L"-i \"-\" -c:a flac \""));
+    SetFocus(Item(kPostEdit));
+    asked.clear();
+    Press('S', true);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(Holds(asked[0].text, L"Line 4"));
+    EXPECT_TRUE(Holds(asked[0].text, c.why));
+    EXPECT_EQ(Focused(), kOptionsEdit);
+    EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), kFile);
+    EXPECT_FALSE(FileExists(folder + "Redavuva.txt.previous"));
+  }
+}
+
+TEST_F(WindowTest, SaveAsksBeforeWritingOverAFileChangedOnDisk) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteBytes(folder + "Redavuva.txt", kFile));
+  Open(folder);
+  Type(kSubfolderEdit, L"1");
+  const std::string theirs = kFile + "\n# added by someone else\n";
+  ASSERT_TRUE(WriteBytes(folder + "Redavuva.txt", theirs));
+  answers = {IDNO};
+  Click(kSaveButton);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(Holds(asked[0].text, L"has changed on disk since it was opened"));
+  EXPECT_EQ(asked[0].buttons & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+  EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), theirs);
+  answers = {IDYES};
+  Click(kSaveButton);
+  ASSERT_EQ(asked.size(), 2u);
+  std::string ours = kFile;
+  ours.replace(ours.find("\\\n\n"), 3, "\\\n1\n");
+  EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), ours);
+}
+
+TEST_F(WindowTest, ClosingWithUnsavedChangesAsks) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteBytes(folder + "Redavuva.txt", kFile));
+  Open(folder);
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(asked.empty());  // nothing changed yet
+  Open(folder);
+  Type(kSuffixEdit, L".ogg");
+  answers = {IDCANCEL};
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(Holds(asked[0].text, L"are not saved"));
+  ASSERT_TRUE(IsWindow(window));
+  // Esc closes too, and so asks again; this time the changes are saved first.
+  answers = {IDYES};
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(IsWindow(window));
+  std::string saved = kFile;
+  saved.replace(saved.find(".flac"), 5, ".ogg");
+  EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), saved);
+}
+
+TEST_F(WindowTest, AFolderWithoutSettingsStartsFromAPresetWithTheFfmpegFolder) {
+  const std::string folder = MakeTestFolder();
+  Open(folder);
+  EXPECT_TRUE(Holds(Text(kFileStatus), L"No settings file here"));
+  EXPECT_EQ(TabCtrl_GetCurSel(Item(kPages)), static_cast<int>(Page::Presets));
+  const std::vector<std::wstring> names = Rows(kPresetsList, 0);
+  ASSERT_EQ(names.size(), static_cast<size_t>(kShippedPresetCount));
+  const auto wanted = std::find(names.begin(), names.end(), L"h264-aac-mp4");
+  ASSERT_NE(wanted, names.end());
+  EXPECT_FALSE(Rows(kPresetsList, 1)[static_cast<size_t>(wanted - names.begin())].empty());
+  ListView_SetItemState(Item(kPresetsList), static_cast<int>(wanted - names.begin()),
+                        LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  // The preset needs the ffmpeg folder first; without a backslash it gets one.
+  Click(kUsePreset);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(Holds(asked[0].text, L"ffmpeg folder (line 1) first"));
+  Type(kEncoderEdit, L"D:\\tools\\ffmpeg");
+  Click(kUsePreset);
+  EXPECT_EQ(AnsiText(kEncoderEdit), "D:\\tools\\ffmpeg\\");
+  EXPECT_TRUE(Holds(Text(kPostEdit), L"D:\\tools\\ffmpeg\\join-video-audio.cmd"));
+  Press('S', true);
+  const ShippedPreset* preset = FindPreset("h264-aac-mp4");
+  ASSERT_NE(preset, nullptr);
+  std::string expected;
+  std::string problem;
+  ASSERT_TRUE(AdaptPreset(*preset, "D:\\tools\\ffmpeg\\", &expected, &problem));
+  EXPECT_EQ(ReadBytes(folder + preset->fileName), expected);
+  EXPECT_TRUE(Holds(Text(kFileStatus), Wide(std::string("\"") + preset->fileName + "\"")));
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// Try on the worker thread: a bar and a verdict per job, ffmpeg's own lines, Cancel, and a window
+// that goes on answering while the trial runs.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include "common/text.h"
+#include "support/files.h"
+#include "support/paths.h"
+#include "tests/settings_window/window_fixture.h"
+
+namespace {
+
+// Job 0 (audio) and job 2 (video) with these options; null turns a job off.
+std::vector<std::string> Jobs(const std::string& dir, const char* audio, const char* video) {
+  std::vector<std::string> v(18);
+  v[0] = dir;
+  if (audio != nullptr) {
+    v[3] = audio;
+    v[5] = ".wav";
+  }
+  if (video != nullptr) {
+    v[9] = video;
+    v[11] = ".mkv";
+  }
+  return v;
+}
+
+class TrialTest : public WindowTest {
+ protected:
+  void OpenSmall(const std::string& folder) {
+    Open(folder);
+    ShowPageOf(Page::Request);
+    Type(kWidthEdit, L"320");
+    Type(kHeightEdit, L"240");
+  }
+  bool Running() { return IsWindowEnabled(Item(kCancelButton)) != 0; }
+  bool Finished(DWORD ms) {
+    return PumpUntil([&] { return IsWindowEnabled(Item(kTryButton)) != 0 && !Running(); }, ms);
+  }
+};
+
+TEST_F(TrialTest, EachJobGetsItsVerdictWhileTheWindowGoesOnAnswering) {
+  const std::string folder = MakeTestFolder();
+  // The double takes the audio after a while, so that the trial lasts; the video job's encoder
+  // rejects its arguments at once.
+  ASSERT_TRUE(WriteSettings(folder, Jobs(DoubleDir(), " -c:a pcm_s16le -fake-start-delay-ms 3000",
+                                         " -fake-exit-at-once -fake-exit-code 1")));
+  OpenSmall(folder);
+  Press(VK_F5);
+  EXPECT_EQ(TabCtrl_GetCurSel(Item(kPages)), static_cast<int>(Page::Try));
+  ASSERT_TRUE(Running()) << ToUtf8(Text(kTryResults)) << ToUtf8(Text(kStatusBar));
+  EXPECT_FALSE(IsWindowEnabled(Item(kTryButton)));
+  EXPECT_FALSE(IsWindowEnabled(Item(kFolderBox)));  // one folder at a time while it runs
+  // Typing goes on while the worker tries: the panes follow at once.
+  Type(kSuffixEdit, L".flac");
+  EXPECT_TRUE(Holds(Text(kCommandsEdit), L"\"clip.flac\""));
+  ASSERT_TRUE(Finished(120000));
+  EXPECT_TRUE(Holds(Text(kTryVerdict + 0), L"accepted"));
+  EXPECT_TRUE(Holds(Text(kTryVerdict + 1), L"does not run"));
+  EXPECT_TRUE(Holds(Text(kTryVerdict + 2), L"rejected"));
+  EXPECT_EQ(SendMessageW(Item(kTryBar + 0), PBM_GETPOS, 0, 0), 1000);
+  const std::wstring results = Text(kTryResults);
+  // The trial ran the values shown when it started.
+  EXPECT_TRUE(Holds(results, L"\"clip.wav\""));
+  EXPECT_TRUE(Holds(results, L"exit code 1"));
+  EXPECT_TRUE(Holds(Text(kStatusBar), L"Not every job was accepted"));
+}
+
+TEST_F(TrialTest, TheRealFfmpegsOwnWordsAreShown) {
+  if (!RealFfmpegPresent()) GTEST_SKIP() << "no real ffmpeg.exe in " << RealFfmpegDir();
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(
+      WriteSettings(folder, Jobs(RealFfmpegDir(), " -c:a pcm_s16le", " -c:v no_such_codec")));
+  OpenSmall(folder);
+  Click(kTryButton);
+  ASSERT_TRUE(Finished(120000));
+  EXPECT_TRUE(Holds(Text(kTryVerdict + 0), L"accepted"));
+  EXPECT_TRUE(Holds(Text(kTryVerdict + 2), L"rejected"));
+  const std::wstring results = Text(kTryResults);
+  EXPECT_TRUE(Holds(results, L"pcm_s16le"));
+  EXPECT_TRUE(Holds(results, L"no_such_codec"));
+  EXPECT_TRUE(Holds(results, L"Unknown encoder"));
+}
+
+TEST_F(TrialTest, CancelEndsALongTrial) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteSettings(folder, Jobs(DoubleDir(), nullptr, " -c:v ffv1")));
+  OpenSmall(folder);  // and ten minutes of it
+  ShowPageOf(Page::Try);
+  Type(kSecondsEdit, L"600");
+  Click(kTryButton);
+  ASSERT_TRUE(
+      PumpUntil([&] { return SendMessageW(Item(kTryBar + 2), PBM_GETPOS, 0, 0) > 0; }, 60000));
+  // Esc cancels a running trial; it does not close the window.
+  Press(VK_ESCAPE);
+  ASSERT_TRUE(Finished(60000));
+  ASSERT_TRUE(IsWindow(window));
+  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(Holds(Text(kTryVerdict + 2), L"cancelled"));
+  EXPECT_LT(SendMessageW(Item(kTryBar + 2), PBM_GETPOS, 0, 0), 1000);
+  EXPECT_TRUE(Holds(Text(kStatusBar), L"cancelled"));
+}
+
+TEST_F(TrialTest, ClosingDuringATrialStopsItFirst) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteSettings(folder, Jobs(DoubleDir(), nullptr, " -c:v ffv1")));
+  Open(folder);
+  ShowPageOf(Page::Try);
+  Type(kSecondsEdit, L"600");
+  Click(kTryButton);
+  ASSERT_TRUE(Running());
+  answers = {IDOK};
+  const DWORD start = GetTickCount();
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_LT(GetTickCount() - start, 30000u);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(Holds(asked[0].text, L"A trial is running"));
+}
+
+}  // namespace

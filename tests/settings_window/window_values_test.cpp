@@ -1,0 +1,234 @@
+// Opening a folder, the values by name, and what the window shows while the user types: the
+// command lines, the warnings beside their fields and in the list, the request, the last export.
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include "generation_under_test.h"
+#include "support/files.h"
+#include "support/paths.h"
+#include "tests/settings_window/window_fixture.h"
+
+namespace {
+
+// The raw formats of this generation's command lines, as the README states them.
+const char* const kAudioFormat =
+    kGenerationBits == 32 ? "-f s16le -acodec pcm_s16le" : "-f f32le -acodec pcm_f32le";
+const char* const kPixelFormat = kGenerationBits == 32 ? "bgr24" : "rgba64le";
+
+// 18 values: job 0 writes audio, job 2 video; everything else is off.
+std::vector<std::string> Values(const std::string& encoderDir) {
+  std::vector<std::string> v(18);
+  v[0] = encoderDir;
+  v[3] = " -c:a pcm_s16le";
+  v[5] = ".wav";
+  v[9] = " -c:v ffv1";
+  v[11] = ".mkv";
+  return v;
+}
+
+std::wstring VideoLine(const std::string& dir, const std::string& options, const std::string& name,
+                       const std::string& size = "1920x1080",
+                       const std::string& rate = "30000/1001") {
+  return Wide("\"" + dir + "ffmpeg.exe\" -y -f rawvideo -vcodec rawvideo -pix_fmt " + kPixelFormat +
+              " -s " + size + " -r " + rate + " -i \"-\"" + options + " \"" + name + "\"");
+}
+
+TEST_F(WindowTest, ShowsEveryValueByNameAndTheCommandLinesTheTemplatesMake) {
+  const std::string folder = MakeTestFolder();
+  // Comments move the values away from their value lines.
+  ASSERT_TRUE(WriteBytes(
+      folder + "Redavuva.txt", "# notes\r\n# more notes\r\n" + [] {
+        std::string bytes;
+        for (const std::string& v : Values("C:\\tools\\")) bytes += v + "\r\n";
+        return bytes;
+      }()));
+  Open(folder);
+  EXPECT_EQ(AnsiText(kEncoderEdit), "C:\\tools\\");
+  EXPECT_TRUE(Holds(Text(kEncoderLabel), L"(line 1)"));
+  EXPECT_TRUE(Holds(Text(kEncoderNote), L"File line 3."));
+  EXPECT_TRUE(Holds(Text(kSubfolderNote), L"Any text at all, even one blank, turns it on"));
+  EXPECT_TRUE(Holds(Text(kPostNote), L"runs a program"));
+  EXPECT_TRUE(Holds(Text(kFileStatus), L"Redavuva.txt"));
+  EXPECT_EQ(Rows(kJobsList, 1), (std::vector<std::wstring>{L"yes", L"no", L"yes", L"no", L"no"}));
+  EXPECT_EQ(Rows(kJobsList, 3)[2], L"clip.mkv");
+  EXPECT_TRUE(Holds(Rows(kJobsList, 3)[1], L"nameSuffix (line 9) is empty"));
+
+  const std::wstring commands = Text(kCommandsEdit);
+  EXPECT_TRUE(Holds(commands, L"job 0: \"C:\\tools\\ffmpeg.exe\" -y " + Wide(kAudioFormat) +
+                                  L" -ac 2 -ar 48000 -i \"-\" -c:a pcm_s16le \"clip.wav\"\r\n"));
+  EXPECT_TRUE(Holds(commands, L"job 2: " + VideoLine("C:\\tools\\", " -c:v ffv1", "clip.mkv")));
+
+  // The selected job's fields and its own command line.
+  ListView_SetItemState(Item(kJobsList), 2, LVIS_SELECTED | LVIS_FOCUSED,
+                        LVIS_SELECTED | LVIS_FOCUSED);
+  Pump();
+  EXPECT_EQ(AnsiText(kOptionsEdit), " -c:v ffv1");
+  EXPECT_TRUE(Holds(Text(kOptionsLabel), L"(line 10)"));
+  EXPECT_TRUE(Holds(Text(kOptionsNote), L"File line 12."));
+  EXPECT_EQ(Text(kCommandEdit), VideoLine("C:\\tools\\", " -c:v ffv1", "clip.mkv"));
+  EXPECT_TRUE(Holds(Text(kJobFacts), L"\"clip.mkv\""));
+}
+
+TEST_F(WindowTest, TypingRemakesTheCommandLineAndTheWarningsWithoutWritingAnything) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteSettings(folder, Values(DoubleDir())));
+  const std::string before = ReadBytes(folder + "Redavuva.txt");
+  Open(folder);
+  EXPECT_EQ(Rows(kWarningsList, 1), std::vector<std::wstring>{L"No warnings."});
+  ListView_SetItemState(Item(kJobsList), 2, LVIS_SELECTED, LVIS_SELECTED);
+  Pump();
+
+  Type(kOptionsEdit, L"-c:v libx264");  // without its leading blank
+  EXPECT_EQ(Text(kCommandEdit), VideoLine(DoubleDir(), "-c:v libx264", "clip.mkv"));
+  EXPECT_TRUE(Holds(Text(kCommandsEdit), VideoLine(DoubleDir(), "-c:v libx264", "clip.mkv")));
+  EXPECT_TRUE(Holds(Text(kOptionsNote), L"Warning: "));
+  EXPECT_TRUE(Holds(Text(kOptionsNote), L"blank"));
+  const std::vector<std::wstring> places = Rows(kWarningsList, 0);
+  ASSERT_EQ(places.size(), 1u);
+  EXPECT_EQ(places[0], L"line 10");
+  EXPECT_EQ(Rows(kJobsList, 2)[2], L"1");  // job 2 has a warning
+  EXPECT_TRUE(IsWindowEnabled(Item(kSaveButton)));
+  wchar_t title[512];
+  GetWindowTextW(window, title, 512);
+  EXPECT_EQ(title[0], L'*');
+
+  // An empty suffix turns the job off: its line goes from every pane.
+  Type(kSuffixEdit, L"");
+  EXPECT_EQ(Rows(kJobsList, 1)[2], L"no");
+  EXPECT_EQ(Text(kCommandsEdit).find(L"job 2:"), std::wstring::npos);
+  EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), before);
+}
+
+TEST_F(WindowTest, ChoosingAWarningPutsTheCursorInItsField) {
+  const std::string folder = MakeTestFolder();
+  std::vector<std::string> values = Values(DoubleDir());
+  values[12] = "-c:v ffv1";  // job 3: options without their blank
+  values[14] = ".mov";
+  ASSERT_TRUE(WriteSettings(folder, values));
+  Open(folder);
+  const std::vector<std::wstring> places = Rows(kWarningsList, 0);
+  const auto row = std::find(places.begin(), places.end(), L"line 13");
+  ASSERT_NE(row, places.end());
+  HWND list = Item(kWarningsList);
+  SetFocus(list);
+  ListView_SetItemState(list, static_cast<int>(row - places.begin()), LVIS_SELECTED | LVIS_FOCUSED,
+                        LVIS_SELECTED | LVIS_FOCUSED);
+  Press(VK_RETURN);
+  EXPECT_EQ(Focused(), kOptionsEdit);
+  EXPECT_EQ(AnsiText(kOptionsEdit), "-c:v ffv1");
+  EXPECT_TRUE(Holds(Text(kOptionsLabel), L"(line 13)"));
+  EXPECT_EQ(ListView_GetNextItem(Item(kJobsList), -1, LVNI_SELECTED), 3);
+}
+
+TEST_F(WindowTest, TheFolderWarningsShowBesideTheFileAndInTheList) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteSettings(folder, Values(DoubleDir())));
+  ASSERT_TRUE(WriteSettings(folder, Values(DoubleDir()), "Redavuva-second.txt"));
+  ASSERT_TRUE(WriteBytes(folder + "Rerevuri2.txt", "C:\\ffmpeg\\\r\n"));
+  Open(folder);
+  EXPECT_TRUE(Holds(Text(kFileStatus), L"\"Redavuva-second.txt\""));
+  EXPECT_TRUE(Holds(Text(kFileStatus), L"Warning: "));
+  const std::vector<std::wstring> warnings = Rows(kWarningsList, 1);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_TRUE(Holds(warnings[0] + warnings[1], L"\"Rerevuri2.txt\" looks like a settings file"));
+  EXPECT_TRUE(Holds(warnings[0] + warnings[1], L"\"Redavuva.txt\" also matches"));
+  EXPECT_EQ(Rows(kWarningsList, 0), (std::vector<std::wstring>{L"folder", L"folder"}));
+}
+
+TEST_F(WindowTest, TheRequestChangesTheCommandLinesAndIsRemembered) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteSettings(folder, Values(DoubleDir())));
+  Open(folder);
+  ShowPageOf(Page::Request);
+  Type(kWidthEdit, L"1280");
+  Type(kHeightEdit, L"720");
+  Type(kRateEdit, L"25");
+  Type(kSaveNameEdit, L"holiday.avi");
+  SendMessageW(Item(kAudioCheck), BM_CLICK, 0, 0);  // audio no longer exported
+  Pump();
+  const std::wstring commands = Text(kCommandsEdit);
+  EXPECT_TRUE(Holds(commands, L"job 2: " + VideoLine(DoubleDir(), " -c:v ffv1", "holiday.mkv",
+                                                     "1280x720", "25/1")));
+  EXPECT_EQ(commands.find(L"job 0:"), std::wstring::npos);
+  EXPECT_TRUE(Holds(Rows(kJobsList, 3)[0], L"the export has no audio"));
+
+  // A new window, as at the next start, composes for the same request.
+  Open(folder);
+  EXPECT_EQ(Text(kWidthEdit), L"1280");
+  EXPECT_EQ(Text(kRateEdit), L"25");
+  EXPECT_EQ(Text(kSaveNameEdit), L"holiday.avi");
+  EXPECT_EQ(SendMessageW(Item(kAudioCheck), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_TRUE(Holds(Text(kCommandsEdit), L"\"holiday.mkv\""));
+}
+
+TEST_F(WindowTest, RecentFoldersAreOfferedNewestFirstAndOpenWhenChosen) {
+  const std::string first = MakeTestFolder("first");
+  const std::string second = MakeTestFolder("second");
+  ASSERT_TRUE(WriteSettings(first, Values("C:\\first\\")));
+  ASSERT_TRUE(WriteSettings(second, Values("C:\\second\\")));
+  Open(first);
+  Type(kFolderBox, Wide(second));
+  Press(VK_RETURN);
+  EXPECT_EQ(AnsiText(kEncoderEdit), "C:\\second\\");
+  Open("");
+  HWND box = Item(kFolderBox);
+  ASSERT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), 2);
+  wchar_t item[MAX_PATH];
+  SendMessageW(box, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(item));
+  EXPECT_EQ(std::wstring(item), Wide(first));
+  SendMessageW(box, CB_SETCURSEL, 1, 0);
+  SendMessageW(window, WM_COMMAND, MAKEWPARAM(kFolderBox, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(box));
+  Pump();
+  EXPECT_EQ(AnsiText(kEncoderEdit), "C:\\first\\");
+}
+
+// A folder dropped on the window, or a file in it, opens that folder.
+TEST_F(WindowTest, ADroppedSettingsFileOpensItsFolder) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteSettings(folder, Values("C:\\dropped\\")));
+  Open("");
+  const std::wstring path = Wide(folder + "Redavuva.txt");
+  const size_t bytes = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
+  HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+  auto* files = static_cast<DROPFILES*>(GlobalLock(drop));
+  files->pFiles = sizeof(DROPFILES);
+  files->fWide = TRUE;
+  memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), path.c_str(),
+         path.size() * sizeof(wchar_t));
+  GlobalUnlock(drop);
+  SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);  // the window frees it
+  Pump();
+  EXPECT_EQ(AnsiText(kEncoderEdit), "C:\\dropped\\");
+  EXPECT_EQ(AnsiText(kFolderBox), folder);
+}
+
+TEST_F(WindowTest, TheLastExportIsToldInWords) {
+  struct Case {
+    const char* log;
+    const wchar_t* meaning;
+  };
+  const Case cases[] = {
+      {nullptr, L"No export into this folder has written a log yet"},
+      {"\"x\\ffmpeg.exe\" -y ...\r\n<ABORT in 2> holiday\r\n", L"stopped at job 2 (video)"},
+      {"<ABORT in 0> a\r\n\"x\\ffmpeg.exe\" -y ...\r\n", L"did not stop at a job"},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = MakeTestFolder(std::to_string(&c - cases));
+    ASSERT_TRUE(WriteSettings(folder, Values(DoubleDir())));
+    const std::string logName = kGenerationBits == 32 ? "Redavuva.log" : "Rerevuri2.log";
+    if (c.log != nullptr) {
+      ASSERT_TRUE(WriteBytes(folder + logName, c.log));
+    }
+    Open(folder);
+    EXPECT_TRUE(Holds(Text(kLastMeaning), c.meaning));
+    if (c.log != nullptr) {
+      EXPECT_TRUE(Holds(Text(kLastLog), Wide(std::string(c.log))));
+    }
+  }
+}
+
+}  // namespace
