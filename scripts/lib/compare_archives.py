@@ -40,7 +40,7 @@ def main():
     b = {info.filename: info for info in second.infolist()}
     if list(a) != list(b):
         print(f"entries: {list(a)}\n     vs: {list(b)}")
-    for name in a.keys() & b.keys():
+    for name in sorted(a.keys() & b.keys()):
         fields = [f"{field} {getattr(a[name], field)!r} / {getattr(b[name], field)!r}"
                   for field in ZIP_FIELDS if getattr(a[name], field) != getattr(b[name], field)]
         x, y = first.read(name), second.read(name)
