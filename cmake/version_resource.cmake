@@ -46,8 +46,9 @@ function(add_version_resource target)
   set(VERSION_TEXT ${PLUGIN_VERSION_TEXT})
   set(COPYRIGHT ${PLUGIN_COPYRIGHT})
   set(PRODUCT_NAME ${PLUGIN_NAME})
-  # A resource script writes a double quote inside a string as two.
-  string(REPLACE "\"" "\"\"" DESCRIPTION "${arg_DESCRIPTION}")
+  # In a resource script's string a backslash starts an escape and a double quote is written twice.
+  string(REPLACE "\\" "\\\\" DESCRIPTION "${arg_DESCRIPTION}")
+  string(REPLACE "\"" "\"\"" DESCRIPTION "${DESCRIPTION}")
   # The file's name as the build makes it, filled in when CMake generates.
   set(ORIGINAL_NAME "$<TARGET_FILE_NAME:${target}>")
   set(INTERNAL_NAME "$<TARGET_FILE_BASE_NAME:${target}>")

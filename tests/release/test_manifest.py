@@ -1,6 +1,7 @@
-"""add_version_resource's MANIFEST: the manifest goes in as the program's own (resource 1 of type
-24), beside the version resource, and Windows follows it: the program with it gets the common
-controls' version 6, the same program without it the system's."""
+"""add_version_resource on two test programs: with MANIFEST the manifest goes in as the program's
+own (resource 1 of type 24), beside the version resource, and Windows follows it: the program with
+it gets the common controls' version 6, the same program without it the system's. A description
+keeps its quotes and backslashes."""
 
 import os
 
@@ -28,8 +29,15 @@ def resources(path):
     return found
 
 
+def description(path):
+    pe = pefile.PE(path)
+    [strings] = [info.StringTable[0].entries for info in pe.FileInfo[0]
+                 if info.Key == b"StringFileInfo"]
+    return strings[b"FileDescription"].decode()
+
+
 @pytest.mark.parametrize("bits, kind", CASES, ids=[f"win{b}-{k}" for b, k in CASES])
-def test_manifest_resource_is_the_programs_own(bits, kind):
+def test_version_resource_with_and_without_a_manifest(bits, kind):
     program = os.path.join(BUILD_ROOT, f"win{bits}", "tests", "release",
                            f"controls_path_{kind}.exe")
     found = resources(program)
@@ -39,6 +47,8 @@ def test_manifest_resource_is_the_programs_own(bits, kind):
             assert found[(RT_MANIFEST, 1)] == f.read()
     else:
         assert not [key for key in found if key[0] == RT_MANIFEST]
+        assert description(program) == \
+            'Test program without a manifest, "quoted" in C:\\Tools\\'
 
     ran = wp.run_wine([program])
     assert ran.code == 0, ran.output()
