@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,8 @@ struct Started {
 class ProgramLookupTree : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = MakeTestFolder();
+    // The case under code page 932 runs beside its skipped copy: each has a folder of its own.
+    root_ = MakeTestFolder("cp" + std::to_string(GetACP()));
     char system[MAX_PATH];
     const UINT length = GetSystemDirectoryA(system, MAX_PATH);
     system_ = std::string(system, length) + "\\";
@@ -144,6 +146,8 @@ struct ProgramCase {
   bool isFfmpeg;
   int tried;           // how many names Windows tries
 };
+
+void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.name; }
 
 const ProgramCase kProgramCases[] = {
     {"EmptyEncoderDirFoundOnPath", "out", "{root}path1;{root}path2",
@@ -337,6 +341,8 @@ struct StartCase {
   const char* line;
 };
 
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
 const StartCase kStartCases[] = {
     {"RelativeFromOutputFolder", "proj\\exports", "{root}path1",
      "\"..\\..\\Tools\\ffmpeg\\ffmpeg.exe\" -y"},
@@ -427,6 +433,8 @@ struct CmdCase {
   const char* found;    // the script or program cmd finds; "" when none
 };
 
+void PrintTo(const CmdCase& c, std::ostream* out) { *out << c.name; }
+
 const CmdCase kCmdCases[] = {
     {"ScriptInOutputFolder", "{root}path1", "cmd /c done.cmd", true, "done.cmd", "done.cmd", false,
      "{root}out\\done.cmd"},
@@ -494,6 +502,26 @@ TEST_P(CmdLookupCase, PredictsWhatCmdRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, CmdLookupCase, testing::ValuesIn(kCmdCases), CaseName());
+
+// What Wine's cmd.exe really runs, from the output folder: the script the lookup predicts, which
+// says where it is.
+TEST_F(ProgramLookupTree, WinesCmdRunsThePredictedScript) {
+  const char* const lines[] = {"cmd /c done", "cmd /c join a b", "cmd /c call done.cmd",
+                               "cmd /c \"\"{root}My Tools\\run.cmd\" \"a b\"\"",
+                               "cmd /c \"{root}My Tools\\run.cmd\"",
+                               "cmd /c \"{root}My Tools\\run.cmd\" \"a b\"",
+                               "cmd /s /c \"{root}My Tools\\run.cmd\""};
+  const LookupSurroundings around = Around("out", "{root}path1");
+  for (const char* text : lines) {
+    const std::string line = Expand(text);
+    SCOPED_TRACE(line);
+    const CmdLookup cmd = LookUpCmdCommand(line, LookUpProgram(line, around), around);
+    ASSERT_FALSE(cmd.fullPath.empty());
+    const Started started = Start(line, root_ + "out", root_ + "path1");
+    ASSERT_TRUE(started.started);
+    EXPECT_TRUE(SamePath(started.program, cmd.fullPath)) << started.program;
+  }
+}
 
 TEST_F(ProgramLookupTree, CmdOnlyForCmd) {
   const LookupSurroundings around = Around("out", "{root}path2");
