@@ -495,6 +495,7 @@ TEST_P(CmdLookupCase, PredictsWhatCmdRuns) {
   const CmdLookup cmd = LookUpCmdCommand(line, started, around);
   EXPECT_TRUE(cmd.isCmd);
   EXPECT_EQ(cmd.hasCommand, c.hasCommand);
+  EXPECT_EQ(cmd.keepsRunning, std::string(c.name) == "KeepsRunning");
   EXPECT_EQ(cmd.command, Expand(c.command));
   EXPECT_EQ(cmd.word, Expand(c.word));
   EXPECT_EQ(cmd.builtIn, c.builtIn);
