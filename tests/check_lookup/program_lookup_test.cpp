@@ -18,8 +18,6 @@ namespace {
 
 // Enough for the fake program to say where it is and end.
 constexpr DWORD kChildTimeoutMs = 20000;
-// A lookup that asks no server takes a few milliseconds; one that does takes seconds.
-constexpr double kQuickSeconds = 1.0;
 
 // The folders and files of the tree; the programs are copies of the fake program.
 const char* const kFolders[] = {
@@ -397,26 +395,67 @@ TEST_F(ProgramLookupTree, CallersFolderComesFirst) {
   EXPECT_TRUE(SamePath(started.program, OwnFolder() + "ffmpeg.exe")) << started.program;
 }
 
-TEST_F(ProgramLookupTree, NetworkPathsAreNotAskedAndSaySo) {
-  LARGE_INTEGER frequency, begin, end;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&begin);
-  const LookupSurroundings around = Around("out", "\\\\server\\tools;//server2/bin");
-  const ProgramLookup quoted = LookUpProgram("\"\\\\server\\share\\ffmpeg.exe\" -y", around);
-  const ProgramLookup bare = LookUpProgram("\"ffmpeg.exe\" -y", around);
-  const std::string cmdLine = Expand("\"{system}cmd.exe\" /c join a");
-  const CmdLookup script = LookUpCmdCommand(cmdLine, LookUpProgram(cmdLine, around), around);
-  QueryPerformanceCounter(&end);
-  const double seconds = static_cast<double>(end.QuadPart - begin.QuadPart) / frequency.QuadPart;
-  EXPECT_LT(seconds, kQuickSeconds);
+// Under Wine a server's share is a folder of the prefix, dosdevices\unc\SERVER\SHARE: files put
+// there are what a lookup that asks the server would find. Removed again at the end.
+class VisibleServer {
+ public:
+  VisibleServer() {
+    char prefix[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return;
+    name_ = "lookup-" + std::to_string(GetCurrentProcessId());
+    folders_ = {WinePath(prefix) + "\\dosdevices\\unc"};
+    folders_.push_back(folders_[0] + "\\" + name_);
+    for (const char* share : {"share", "tools", "bin"}) folders_.push_back(folders_[1] + "\\" + share);
+    for (const std::string& folder : folders_) CreateDirectoryA(folder.c_str(), nullptr);
+    files_ = {folders_[2] + "\\ffmpeg.exe", folders_[3] + "\\ffmpeg.exe", folders_[4] + "\\join.cmd"};
+    for (const std::string& file : files_) WriteBytes(file, kScriptText);
+  }
+  ~VisibleServer() {
+    for (const std::string& file : files_) DeleteFileA(file.c_str());
+    // The unc folder goes too once empty; Wine makes none of its own.
+    for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder) {
+      RemoveDirectoryA(folder->c_str());
+    }
+  }
+  // The files as this process sees them through the server's name.
+  bool Visible() const {
+    if (name_.empty()) return false;
+    for (const char* path : {"\\\\%s\\share\\ffmpeg.exe", "\\\\%s\\tools\\ffmpeg.exe",
+                             "//%s/bin/join.cmd"}) {
+      if (!FileExists(Replaced(path, "%s", name_))) return false;
+    }
+    return true;
+  }
+  const std::string& name() const { return name_; }
 
+ private:
+  std::string name_;
+  std::vector<std::string> folders_;
+  std::vector<std::string> files_;
+};
+
+TEST_F(ProgramLookupTree, NetworkPathsAreNotAskedAndSaySo) {
+  const VisibleServer server;
+  if (!server.Visible()) GTEST_SKIP() << "needs Wine's prefix, to put files on a server";
+  const std::string unc = "\\\\" + server.name();
+  const LookupSurroundings around = Around("out", unc + "\\tools;//" + server.name() + "/bin");
+  const ProgramLookup quoted = LookUpProgram("\"" + unc + "\\share\\ffmpeg.exe\" -y", around);
   ASSERT_EQ(quoted.tried.size(), 1u);
   EXPECT_EQ(quoted.tried[0].outcome, Presence::Network);
-  EXPECT_EQ(quoted.places.size(), 1u);
+  ASSERT_EQ(quoted.places.size(), 1u);
   EXPECT_EQ(quoted.places[0].presence, Presence::Network);
+  EXPECT_FALSE(quoted.found);
   EXPECT_TRUE(quoted.networkSkipped);
+
+  const ProgramLookup bare = LookUpProgram("\"ffmpeg.exe\" -y", around);
+  EXPECT_FALSE(bare.found);
   EXPECT_TRUE(bare.networkSkipped);
   EXPECT_EQ(bare.places.back().presence, Presence::Network);
+
+  const std::string cmdLine = Expand("\"{system}cmd.exe\" /c join a");
+  const CmdLookup script = LookUpCmdCommand(cmdLine, LookUpProgram(cmdLine, around), around);
+  EXPECT_TRUE(script.fullPath.empty());
   EXPECT_TRUE(script.networkSkipped);
   EXPECT_EQ(script.places.back().presence, Presence::Network);
 }
