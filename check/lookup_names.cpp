@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "check/console.h"
+#include "check/text.h"
 #include "common/paths.h"
 
 namespace lookup {
