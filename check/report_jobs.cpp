@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "check/folders.h"
-#include "check/programs.h"
+#include "check/program_lookup.h"
 #include "check/report.h"
 #include "check/shown.h"
 #include "check/text.h"
@@ -251,31 +251,67 @@ void ReportResult(CheckState* state) {
   }
 }
 
-void CheckEncoder(CheckState* state) {
-  const char* encoderDir = state->settings.slot[kEncoderDirSlot];
-  if (encoderDir[0] == '\0') {
-    char found[MAX_PATH];
-    const DWORD length = SearchPathA(nullptr, kEncoderProgram, nullptr, MAX_PATH, found, nullptr);
-    if (length > 0 && length < MAX_PATH) {
-      Line(state, std::string("encoder: encoderDir is empty; Windows looks ffmpeg.exe up, and "
-                              "finds ") + found + " here (the editor's own program folder comes "
-                              "first)");
-    } else {
-      Line(state, "encoder: encoderDir is empty and ffmpeg.exe is not found on the PATH");
-      WarnSlot(state, FindingKind::EncoderNotFound, kEncoderDirSlot,
-               "encoderDir is empty and ffmpeg.exe is not found on the PATH: no job can start");
+// The places Windows looks in for a name, in order, as report lines.
+void SayPlaces(CheckState* state, const std::vector<PlaceLook>& places) {
+  Line(state, "  Windows looks, in this order:");
+  int n = 0;
+  for (const PlaceLook& look : places) {
+    std::string where = PlaceName(look.place);
+    if (!look.folder.empty()) where += " " + look.folder;
+    if (look.place == Place::AsNamed && !look.path.empty()) where = look.path;
+    const char* what = "";
+    switch (look.presence) {
+      case Presence::Unknown: what = ": not known here"; break;
+      case Presence::Network: what = ": a network path, which the check does not look up"; break;
+      case Presence::Absent: what = ": not there"; break;
+      case Presence::File: what = ": found"; break;
+      case Presence::Folder: what = ": a folder of that name, no program"; break;
+      case Presence::TooLong: what = ": there, but its path is too long to start"; break;
+      case Presence::NotReached: what = ": not reached"; break;
     }
+    Line(state, "    " + std::to_string(++n) + ". " + where + what);
+  }
+}
+
+void CheckEncoder(CheckState* state) {
+  const std::string encoderDir = state->settings.slot[kEncoderDirSlot];
+  const std::string named = encoderDir + kEncoderProgram;
+  const ProgramLookup lookup = LookUpProgram(state->jobs[state->plan.started[0]].command.text,
+                                             SurroundingsOf(state->folder));
+  if (lookup.found) {
+    Line(state, "encoder: Windows starts " + lookup.fullPath + " (from " +
+                    PlaceName(lookup.foundAt) + ")");
+  } else {
+    Line(state, "encoder: Windows finds no program for " + Quoted(lookup.named));
+  }
+  if (lookup.dependsOnEditor || !lookup.found) SayPlaces(state, lookup.places);
+  if (lookup.found && !lookup.isFfmpeg) {
+    WarnSlot(state, FindingKind::EncoderNotFfmpeg, kEncoderDirSlot,
+             "Windows starts " + lookup.fullPath + ", not ffmpeg.exe: encoderDir " +
+                 Quoted(encoderDir) + " changes the program every job starts");
+  }
+  if (lookup.networkSkipped) {
+    WarnSlot(state, FindingKind::EncoderOnNetwork, kEncoderDirSlot,
+             "encoderDir names a network path, which the check does not look up: the export "
+             "will, and each job starts only if the server has " + Quoted(named));
     return;
   }
-  const std::string program = std::string(encoderDir) + kEncoderProgram;
-  if (IsFile(WideFromAnsi(program))) {
-    Line(state, "encoder: " + Quoted(program) + " exists");
+  if (lookup.dependsOnEditor) {
+    WarnSlot(state, FindingKind::EncoderDependsOnEditor, kEncoderDirSlot,
+             std::string(encoderDir.empty() ? "encoderDir is empty" : "encoderDir is relative") +
+                 ", so Windows looks for " + Quoted(named) + " first in the editor's own program "
+                 "folder, which the check cannot know, then in the places above: " +
+                 (lookup.found ? "the export may start another program than " + lookup.fullPath
+                               : std::string("unless the editor's folder holds one, no job can "
+                                             "start")) +
+                 "; give the full folder of ffmpeg.exe");
     return;
   }
-  Line(state, "encoder: " + Quoted(program) + " does not exist");
-  WarnSlot(state, FindingKind::EncoderNotFound, kEncoderDirSlot,
-           "the encoder " + Quoted(program) +
-               " does not exist where encoderDir points: no job can start");
+  if (!lookup.found) {
+    WarnSlot(state, FindingKind::EncoderNotFound, kEncoderDirSlot,
+             "the encoder " + Quoted(named) +
+                 " does not exist where encoderDir points: no job can start");
+  }
 }
 
 void CheckPostCommand(CheckState* state) {
@@ -283,26 +319,32 @@ void CheckPostCommand(CheckState* state) {
   if (post.empty() || state->plan.abandonedAt >= 0) return;
   const std::string outcome =
       ": the export still reports success, but the post-command does nothing";
-  const FoundProgram program = FindStartedProgram(post);
-  if (program.path.empty()) {
-    Line(state, "post-command program: " + Quoted(program.word) + " is not found");
+  const LookupSurroundings around = SurroundingsOf(state->folder);
+  const ProgramLookup program = LookUpProgram(post, around);
+  if (!program.found) {
+    Line(state, "post-command program: " + Quoted(program.named) + " is not found");
+    if (program.networkSkipped) {
+      Line(state, "  (a network path, which the check does not look up: the export will)");
+      return;
+    }
+    SayPlaces(state, program.places);
     WarnSlot(state, FindingKind::PostProgramNotFound, kPostCommandSlot,
-             "the post-command's program " + Quoted(program.word) + " is not found" + outcome);
+             "the post-command's program " + Quoted(program.named) + " is not found" + outcome);
     return;
   }
-  Line(state, "post-command program: " + Quoted(program.word) + " is " + program.path);
-  const std::string command = CmdCommandOf(post);
-  const std::string word = CmdWordOf(command);
-  if (word.empty() || IsCmdBuiltIn(word)) return;
-  const std::string script = FindCmdProgram(word);
-  if (script.empty()) {
-    Line(state, "post-command: cmd runs " + Quoted(word) + ", which is not found");
+  Line(state, "post-command program: Windows starts " + program.fullPath + " (from " +
+                  PlaceName(program.foundAt) + ")");
+  const CmdLookup cmd = LookUpCmdCommand(post, program, around);
+  if (!cmd.isCmd || !cmd.hasCommand || cmd.builtIn || cmd.program.empty()) return;
+  if (cmd.fullPath.empty()) {
+    Line(state, "post-command: cmd runs " + Quoted(cmd.program) + ", which is not found");
+    if (cmd.networkSkipped) return;
     WarnSlot(state, FindingKind::PostScriptNotFound, kPostCommandSlot,
-             "the post-command runs " + Quoted(word) + " through cmd, and it is not found" +
+             "the post-command runs " + Quoted(cmd.program) + " through cmd, and it is not found" +
                  outcome);
     return;
   }
-  Line(state, "post-command: cmd runs " + Quoted(word) + ", which is " + script);
+  Line(state, "post-command: cmd runs " + Quoted(cmd.program) + ", which is " + cmd.fullPath);
 }
 
 }  // namespace
