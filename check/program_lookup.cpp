@@ -150,6 +150,13 @@ ProgramLookup LookUpProgram(const std::string& commandLine, const LookupSurround
     ends.push_back(commandLine.size());
   }
   result.named = commandLine.substr(nameStart, ends.front() - nameStart);
+  if (result.named.empty()) {
+    // A line that begins with a blank: its first word names the program to the reader.
+    const size_t word = commandLine.find_first_not_of(" \t");
+    if (word != std::string::npos) {
+      result.named = commandLine.substr(word, commandLine.find_first_of(" \t", word) - word);
+    }
+  }
   result.nameEnd = ends.front() + (nameStart == 1 && ends.front() < commandLine.size() ? 1 : 0);
   std::vector<PlaceLook> firstPlaces;
   for (const size_t end : ends) {

@@ -296,7 +296,7 @@ void CheckEncoder(CheckState* state) {
              "will, and each job starts only if the server has " + Quoted(named));
     return;
   }
-  if (lookup.dependsOnEditor) {
+  if (encoderDir.empty() || (lookup.found && lookup.dependsOnEditor)) {
     WarnSlot(state, FindingKind::EncoderDependsOnEditor, kEncoderDirSlot,
              std::string(encoderDir.empty() ? "encoderDir is empty" : "encoderDir is relative") +
                  ", so Windows looks for " + Quoted(named) + " first in the editor's own program "
@@ -304,7 +304,7 @@ void CheckEncoder(CheckState* state) {
                  (lookup.found ? "the export may start another program than " + lookup.fullPath
                                : std::string("unless the editor's folder holds one, no job can "
                                              "start")) +
-                 "; give the full folder of ffmpeg.exe");
+                 "; write the full folder of ffmpeg.exe there");
     return;
   }
   if (!lookup.found) {

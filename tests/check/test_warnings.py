@@ -67,7 +67,9 @@ CASES = [
     Case("encoder missing where encoderDir points", clean_with(l1=lambda enc: enc + "bin\\"),
          lambda enc: [f'the encoder "{enc}bin\\ffmpeg.exe" does not exist where encoderDir points']),
     Case("empty encoderDir and no ffmpeg.exe on the PATH", clean_with(l1=""), lambda enc: [
-        "encoderDir is empty and ffmpeg.exe is not found on the PATH: no job can start"]),
+        'encoderDir is empty, so Windows looks for "ffmpeg.exe" first in the editor\'s own program '
+        "folder, which the check cannot know, then in the places above: unless the editor's "
+        "folder holds one, no job can start; write the full folder of ffmpeg.exe there"]),
     Case("encoderDir with a trailing blank", clean_with(l1=lambda enc: enc + " "), lambda enc: [
         "encoderDir begins or ends with a blank, which belongs to the value: the program becomes "
         f'"{enc} ffmpeg.exe"; remove the blanks',
