@@ -51,13 +51,8 @@ std::string WhyNot(const CheckState& state, int k) {
   return why;
 }
 
-// The full path Windows makes of a name in the output folder: trailing dots and blanks dropped,
-// "." and ".." taken out. Empty when it makes none.
 std::string FullName(const CheckState& state, const std::string& name) {
-  const std::string relative = IsAbsolutePath(name) ? name : state.folder + name;
-  char full[kTextCapacity * 2];
-  const DWORD length = GetFullPathNameA(relative.c_str(), sizeof full, full, nullptr);
-  return length > 0 && length < sizeof full ? std::string(full, length) : std::string();
+  return FullNameIn(state.folder, name);
 }
 
 size_t LongestComponent(const std::wstring& path) {
@@ -68,15 +63,6 @@ size_t LongestComponent(const std::wstring& path) {
     if (run > longest) longest = run;
   }
   return longest;
-}
-
-// The folder a full path lies in, with its final backslash.
-std::string FolderOf(const std::string& full) {
-  const char* last = nullptr;
-  for (const char* p = full.c_str(); *p != '\0'; p = CharNextA(p)) {
-    if (*p == '\\' || *p == '/') last = p;
-  }
-  return last == nullptr ? "" : full.substr(0, static_cast<size_t>(last - full.c_str()) + 1);
 }
 
 // The sub-folder the export makes: the base name as Windows takes it. Empty when none is made.
@@ -162,7 +148,7 @@ void CheckOutputs(CheckState* state, const std::string& subfolder) {
                    std::to_string(kLongestComponent) + stops);
       continue;
     }
-    const std::string folder = FolderOf(full);
+    const std::string folder = FolderOfPath(full);
     if (folder.empty() || IsFolder(WideFromAnsi(folder)) ||
         (!subfolder.empty() && _stricmp(folder.c_str(), (subfolder + "\\").c_str()) == 0)) {
       continue;
@@ -192,7 +178,7 @@ void ReportSubfolderAndPost(CheckState* state, const std::string& subfolder,
     WarnSlot(state, FindingKind::SubfolderNotMade, kSubfolderFlagSlot,
              "the sub-folder " + Quoted(base) + " cannot be made: " + notMade);
   } else {
-    const std::string made = subfolder.substr(FolderOf(subfolder).size());
+    const std::string made = subfolder.substr(FolderOfPath(subfolder).size());
     std::string what = IsFolder(WideFromAnsi(subfolder)) ? "exists already in " + state->folder
                                                         : "would be made in " + state->folder +
                                                               " before the jobs";

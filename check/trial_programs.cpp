@@ -63,13 +63,19 @@ bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, 
     line->notes.push_back("its output " + Quoted(facts.output) +
                           " lies outside the folder, so this try writes " + Quoted(redirected) +
                           " in the scratch folder instead");
+    // Where the export would find no folder, the redirected name finds none either, so that
+    // ffmpeg fails as it would in the export.
+    const std::string real = FullNameIn(state.folder, facts.output);
+    const std::string target =
+        IsNetworkPath(real) || IsFolder(WideFromAnsi(FolderOfPath(real))) ? redirected
+                                                                           : "no-such-folder\\" + redirected;
     JobSettings settings = state.settings;
     settings.slot[NamePrefixSlot(k)][0] = '\0';
-    std::memcpy(settings.slot[NameSuffixSlot(k)], redirected.c_str(), redirected.size() + 1);
+    std::memcpy(settings.slot[NameSuffixSlot(k)], target.c_str(), target.size() + 1);
     CommandLine command;
     ThisGeneration().compose(k, settings, "", state.numbers, &command);
     line->text = command.text;
-    line->output = redirected;
+    line->output = target;
     return true;
   }
   const std::string folder = FolderPart(facts.output);
