@@ -22,7 +22,8 @@ bool Refuse(ValueProblem* problem, ValueRefusal refusal, int slot, const std::st
 std::string Hex(unsigned value) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string text;
-  for (int shift = value > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
+  for (int shift = value > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4)
+    text += kDigits[(value >> shift) & 0xF];
   return text;
 }
 
@@ -72,9 +73,9 @@ std::string SlotKey(int slot) {
 int SlotFromKey(std::string_view key) {
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const std::string name = SlotKey(slot);
-    if (name.size() == key.size() &&
-        CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name.data(), static_cast<int>(name.size()),
-                       key.data(), static_cast<int>(key.size())) == CSTR_EQUAL) {
+    if (name.size() == key.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name.data(),
+                                                    static_cast<int>(name.size()), key.data(),
+                                                    static_cast<int>(key.size())) == CSTR_EQUAL) {
       return slot;
     }
   }
@@ -110,8 +111,10 @@ bool CheckValue(int slot, std::string_view ansi, ValueProblem* problem) {
 bool ValueFromWide(int slot, std::wstring_view wide, std::string* ansi, ValueProblem* problem) {
   ansi->clear();
   // Checked before the conversion, which would end the text at a NUL.
-  if (wide.find(L'\0') != std::wstring_view::npos) return CheckValue(slot, std::string(1, '\0'), problem);
-  if (wide.find_first_of(L"\r\n") != std::wstring_view::npos) return CheckValue(slot, "\n", problem);
+  if (wide.find(L'\0') != std::wstring_view::npos)
+    return CheckValue(slot, std::string(1, '\0'), problem);
+  if (wide.find_first_of(L"\r\n") != std::wstring_view::npos)
+    return CheckValue(slot, "\n", problem);
   if (!AnsiFromWide(wide, ansi)) {
     return Refuse(problem, ValueRefusal::NotInCodePage, slot,
                   "has a character that " + CodePage() + " lacks (" + FirstCharacterOutside(wide) +
@@ -178,7 +181,8 @@ std::wstring DocumentPath(const SettingsDocument& doc) {
 
 bool SetDocumentValue(SettingsDocument* doc, int slot, std::string_view ansi,
                       ValueProblem* problem) {
-  if (slot < 0 || slot >= kSlotCount) return Refuse(problem, ValueRefusal::None, slot, "no such slot");
+  if (slot < 0 || slot >= kSlotCount)
+    return Refuse(problem, ValueRefusal::None, slot, "no such slot");
   if (!CheckValue(slot, ansi, problem)) return false;
   doc->values[slot].assign(ansi);
   return true;
@@ -187,7 +191,8 @@ bool SetDocumentValue(SettingsDocument* doc, int slot, std::string_view ansi,
 bool SetDocumentValueWide(SettingsDocument* doc, int slot, std::wstring_view wide,
                           ValueProblem* problem) {
   std::string ansi;
-  if (slot < 0 || slot >= kSlotCount) return Refuse(problem, ValueRefusal::None, slot, "no such slot");
+  if (slot < 0 || slot >= kSlotCount)
+    return Refuse(problem, ValueRefusal::None, slot, "no such slot");
   if (!ValueFromWide(slot, wide, &ansi, problem)) return false;
   doc->values[slot] = std::move(ansi);
   return true;
@@ -249,7 +254,8 @@ SaveOutcome SaveDocument(SettingsDocument* doc, const SaveRequest& request) {
     return outcome;
   }
   for (int s : ChangedSlots(*doc)) {
-    outcome.changes.push_back({s, doc->read.slot[s], doc->values[s], 0, SlotFileLine(*doc, s) == 0});
+    outcome.changes.push_back(
+        {s, doc->read.slot[s], doc->values[s], 0, SlotFileLine(*doc, s) == 0});
   }
   doc->stamp = StampOf(path);
   OpenDocumentBytes(doc, bytes);

@@ -57,8 +57,9 @@ enum class ComposeCause {
 struct ComposeProblem {
   ComposeCause cause = ComposeCause::None;
   int slot = -1;
-  std::string text;           // for the user, in the ANSI code page
-  bool rewriteHelps = false;  // a rewrite gives the values (ChooseRewrite, then compose again)
+  std::string text;            // for the user, in the ANSI code page
+  bool rewriteHelps = false;   // a rewrite gives the values (ChooseRewrite, then compose again)
+  std::string rewriteProblem;  // otherwise, why a rewrite does not
 };
 
 // The file on disk as the document last saw it, to notice a change by anyone else.
@@ -122,8 +123,8 @@ bool ComposeDocument(const SettingsDocument& doc, std::string* bytes, ComposePro
 // holds, in the ANSI code page, and every value not edited becomes what the plug-in will read from
 // that text; false with the reason when the text has characters the code page lacks.
 bool ChooseRewrite(SettingsDocument* doc, std::string* problem);
-// What the rewrite does to this file, in words: "every line ends in CR LF; the byte-order mark is
-// dropped".
+// What the chosen rewrite does to this file, in words: "every line ends in CR LF; the byte-order
+// mark is dropped".
 std::string RewriteSummary(const SettingsDocument& doc);
 
 enum class DiskChange {
@@ -139,7 +140,7 @@ DiskChange CompareWithDisk(const SettingsDocument& doc);
 
 struct SaveRequest {
   bool overwriteChanged = false;  // save even when the file changed on disk since it was loaded
-  WriteBytes write = nullptr;     // how the new file's bytes are written; null: WriteFile
+  ByteWriter write = nullptr;     // how the new file's bytes are written; null: WriteFile
 };
 
 enum class SaveStatus {

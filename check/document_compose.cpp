@@ -82,6 +82,7 @@ bool Refuse(ComposeProblem* problem, ComposeCause cause, int slot, const std::st
   problem->slot = slot;
   problem->text = text;
   problem->rewriteHelps = false;
+  problem->rewriteProblem.clear();
   return false;
 }
 
@@ -105,8 +106,8 @@ bool ReadsAsShown(const SettingsDocument& doc, const std::string& bytes, Compose
                       " bytes long: with its line end (" + ShownEnd(line.end) +
                       ") that is more than the " + std::to_string(kReadBytes) +
                       " bytes the plug-in reads at once, so it would read the end as one more "
-                      "value line; at most " + std::to_string(kReadBytes - line.end.size()) +
-                      " bytes fit on this line");
+                      "value line; at most " +
+                      std::to_string(kReadBytes - line.end.size()) + " bytes fit on this line");
   }
   return Refuse(problem, ComposeCause::NotAsShown, differs,
                 "the plug-in would read " + ValueLineName(differs + 1) + " as " +
@@ -225,9 +226,8 @@ std::wstring WideOfUtf16(std::string_view bytes, bool bigEndian) {
 }
 
 bool ValidUtf8(std::string_view bytes) {
-  return bytes.empty() ||
-         MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
-                             static_cast<int>(bytes.size()), nullptr, 0) > 0;
+  return bytes.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
+                                              static_cast<int>(bytes.size()), nullptr, 0) > 0;
 }
 
 // The file's text in the ANSI code page: UTF-16 decoded, a UTF-8 byte-order mark dropped and the
@@ -307,7 +307,8 @@ bool ComposeDocument(const SettingsDocument& doc, std::string* bytes, ComposePro
   SettingsDocument rewritten = doc;
   std::string ignored;
   ComposeProblem again;
-  problem->rewriteHelps = ChooseRewrite(&rewritten, &ignored) &&
-                          ComposeDocument(rewritten, &ignored, &again);
+  if (!ChooseRewrite(&rewritten, &problem->rewriteProblem)) return false;
+  problem->rewriteHelps = ComposeDocument(rewritten, &ignored, &again);
+  if (!problem->rewriteHelps) problem->rewriteProblem = again.text;
   return false;
 }

@@ -36,7 +36,7 @@ bool Fail(ReplaceOutcome* outcome, ReplaceStep step, DWORD error, const std::wst
 }
 
 // The new bytes in their own file, on the disk before anything else changes.
-bool WriteFresh(const std::wstring& saving, std::string_view bytes, WriteBytes write,
+bool WriteFresh(const std::wstring& saving, std::string_view bytes, ByteWriter write,
                 DWORD* error) {
   HANDLE file = CreateFileW(saving.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -58,7 +58,7 @@ bool WriteFresh(const std::wstring& saving, std::string_view bytes, WriteBytes w
 std::wstring PreviousPath(const std::wstring& path) { return path + kPreviousSuffix; }
 
 bool ReplaceFileKeepingPrevious(const std::wstring& path, std::string_view bytes,
-                                ReplaceOutcome* outcome, WriteBytes write) {
+                                ReplaceOutcome* outcome, ByteWriter write) {
   *outcome = ReplaceOutcome{};
   const std::wstring saving = path + kSavingSuffix;
   const std::wstring held = path + kHeldSuffix;
@@ -77,8 +77,9 @@ bool ReplaceFileKeepingPrevious(const std::wstring& path, std::string_view bytes
   if (!WriteFresh(saving, bytes, write != nullptr ? write : WriteAll, &error)) {
     return Fail(outcome, ReplaceStep::Write, error, saving, L"");
   }
-  if (existed && !CreateHardLinkW(held.c_str(), path.c_str(), nullptr) &&
-      !CopyFileW(path.c_str(), held.c_str(), TRUE)) {
+  // A copy, not a hard link: a link shares the file's sharing state, so while another program
+  // holds the file open it could not be removed again after a failed replace.
+  if (existed && !CopyFileW(path.c_str(), held.c_str(), TRUE)) {
     return Fail(outcome, ReplaceStep::HoldPrevious, GetLastError(), saving, held);
   }
   if (!MoveFileExW(saving.c_str(), path.c_str(),
@@ -102,7 +103,8 @@ bool ReplaceFileKeepingPrevious(const std::wstring& path, std::string_view bytes
 bool KeepAside(const std::wstring& path, std::wstring* keptAs, DWORD* error) {
   *keptAs = PreviousPath(path);
   const DWORD attributes = GetFileAttributesW(path.c_str());
-  const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  const bool folder =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
   // A folder cannot replace anything; a file replaces an older previous file.
   const DWORD flags = folder ? 0 : MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
   if (folder && Exists(*keptAs)) {

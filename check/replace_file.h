@@ -1,7 +1,8 @@
 // A file written anew so that a crash, a full disk or a failure at any step leaves the old one as
-// it was: the new bytes go into NAME.saving beside it and are flushed, the old file's data is held
-// under NAME.saving-previous (a hard link, or a copy where the volume has none), then the new file
-// takes the old one's name in one step (MoveFileExW) and the held data becomes NAME.previous.
+// it was: the new bytes go into NAME.saving beside it and are flushed, a copy of the old file is
+// held as NAME.saving-previous, then the new file takes the old one's name in one step
+// (MoveFileExW, so the name never goes missing, as it does between ReplaceFileW's two renames
+// under Wine), and the held copy becomes NAME.previous.
 //
 // None of these names ends in .txt, and an 8.3 short name takes its extension from the last dot
 // (".PRE", ".SAV") and always holds a '~' in its first eight characters, so the plug-in's search
@@ -23,18 +24,18 @@ enum class ReplaceStep {
 };
 
 struct ReplaceOutcome {
-  bool saved = false;       // the file holds the new bytes
+  bool saved = false;  // the file holds the new bytes
   ReplaceStep failedAt = ReplaceStep::None;
-  DWORD error = 0;          // Windows' error code of the failed step
-  std::wstring previous;    // where the old file is kept; empty when there was none
+  DWORD error = 0;        // Windows' error code of the failed step
+  std::wstring previous;  // where the old file is kept; empty when there was none
 };
 
 // Writes all the bytes into an open file; false, with the last error set, when it cannot.
-using WriteBytes = bool (*)(HANDLE file, std::string_view bytes);
+using ByteWriter = bool (*)(HANDLE file, std::string_view bytes);
 
 // path: the full path of the file, which may not exist yet. write: null for WriteFile itself.
 bool ReplaceFileKeepingPrevious(const std::wstring& path, std::string_view bytes,
-                                ReplaceOutcome* outcome, WriteBytes write = nullptr);
+                                ReplaceOutcome* outcome, ByteWriter write = nullptr);
 
 // Renames the file (or folder) to PATH.previous, replacing a file of that name; false, with
 // Windows' error code, when it cannot.
