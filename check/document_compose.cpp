@@ -284,8 +284,9 @@ bool ChooseRewrite(SettingsDocument* doc, std::string* problem) {
 std::string RewriteSummary(const SettingsDocument& doc) {
   const Rewritten out = Rewrite(doc);
   std::string words = "the " + std::to_string(kSlotCount) + " values in order, one a line, " +
-                      std::to_string(out.comments) + " comment lines kept, every line ending in " +
-                      ShownEnd(out.end);
+                      std::to_string(out.comments) +
+                      (out.comments == 1 ? " comment line" : " comment lines") +
+                      " kept, every line ending in " + ShownEnd(out.end);
   if (doc.scan.unicode != Unicode::None) words += "; the UTF-16 text converted to " + CodePage();
   if (doc.scan.byteOrderMark) words += "; the UTF-8 byte-order mark dropped";
   if (out.commentsCut > 0) {
