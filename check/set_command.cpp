@@ -102,7 +102,7 @@ int RefuseLoad(LoadStatus status, const std::wstring& folder, const std::string&
 
 int RunSet(const CheckOptions& options) {
   std::vector<Assignment> assignments;
-  if (!ParseAssignments(options.assignments, &assignments)) return kUsageExit;
+  if (!ParseAssignments(options.assignments, &assignments)) return Refuse(L"nothing is saved");
   const std::wstring folder = WithBackslash(FullFolderPath(options.folder));
   SettingsDocument doc;
   std::string problem;
