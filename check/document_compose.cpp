@@ -16,6 +16,9 @@ constexpr const char kByteOrderMark[] = "\xEF\xBB\xBF";
 // Where the engine's reader found a value line among the file's lines.
 struct ValuePlace {
   int fileLine = 0;        // 1-based
+  size_t start = 0;        // of that file line
+  size_t length = 0;       // of its text, without its end
+  size_t next = 0;         // where the line after it begins
   bool rest = false;       // the read began inside the line, after a cut
   bool wholeLine = false;  // the read took the line with its end, no more and no less
 };
@@ -25,56 +28,73 @@ struct ValuePlaces {
   int count = 0;  // the value lines the reader found, at most kSlotCount
 };
 
-ValuePlaces PlaceValues(std::string_view bytes, const std::vector<FileLine>& lines) {
+// The file's lines walked forwards, as far as an offset: only the current one is held, so a file
+// of millions of short lines costs no memory.
+struct LineWalk {
+  std::string_view bytes;
+  int number = 0;  // 1-based; 0 before the first
+  size_t start = 0;
+  size_t length = 0;
+  size_t next = 0;
+
+  void MoveTo(size_t at) {
+    if (number == 0) {
+      number = 1;
+      length = MeasureFileLine(bytes, start, &next);
+    }
+    while (at >= next && next < bytes.size()) {
+      start = next;
+      ++number;
+      length = MeasureFileLine(bytes, start, &next);
+    }
+  }
+};
+
+ValuePlaces PlaceValues(std::string_view bytes) {
   ValuePlaces places;
   SettingsBytes reads{bytes.data(), bytes.size(), 0};
-  size_t index = 0;
+  LineWalk lines{bytes};
   ReadSettingsLines(reads, [&](const char* line, int taken) {
     const size_t at = reads.at - static_cast<size_t>(taken);
-    while (index + 1 < lines.size() && lines[index + 1].start <= at) ++index;
+    lines.MoveTo(at);
     if (IsCommentLine(line)) return true;
-    const FileLine& file = lines[index];
-    const size_t next = file.start + file.text.size() + file.end.size();
-    places.slot[places.count++] = {static_cast<int>(index) + 1, at != file.start,
-                                   at == file.start && at + static_cast<size_t>(taken) == next};
+    places.slot[places.count++] = {lines.number,      lines.start,
+                                   lines.length,      lines.next,
+                                   at != lines.start, at == lines.start && reads.at == lines.next};
     return places.count < kSlotCount;
   });
   return places;
 }
 
 // The end most of the file's lines have; CR LF for a file with none.
-std::string UsualEnd(const std::vector<FileLine>& lines) {
-  static const char* const kEnds[] = {"\r\n", "\n", "\r"};
-  int counts[3] = {0, 0, 0};
-  for (const FileLine& line : lines) {
-    for (int i = 0; i < 3; ++i) counts[i] += line.end == kEnds[i] ? 1 : 0;
+std::string UsualEnd(std::string_view bytes) {
+  size_t crlf = 0, lf = 0, cr = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n') {
+      ++lf;
+    } else if (bytes[i] == '\r') {
+      const bool pair = AfterCr(bytes.data(), bytes.size(), i) == i + 2;
+      ++(pair ? crlf : cr);
+      i += pair ? 1 : 0;
+    }
   }
-  int most = 0;
-  for (int i = 1; i < 3; ++i) most = counts[i] > counts[most] ? i : most;
-  return kEnds[most];
+  if (lf > crlf && lf >= cr) return "\n";
+  if (cr > crlf && cr > lf) return "\r";
+  return "\r\n";
 }
 
-std::string ShownEnd(const std::string& end) {
+std::string ShownEnd(std::string_view end) {
   return end == "\r\n" ? "CR LF" : end == "\n" ? "LF" : end == "\r" ? "CR" : "no line end";
-}
-
-std::string Join(const std::vector<FileLine>& lines) {
-  std::string bytes;
-  for (const FileLine& line : lines) bytes += line.text + line.end;
-  return bytes;
 }
 
 std::string CodePage() { return "the ANSI code page " + std::to_string(GetACP()); }
 
 std::string FileLineName(int line) { return "file line " + std::to_string(line); }
 
-int LineOfOffset(const std::vector<FileLine>& lines, size_t at) {
-  int number = 0;
-  for (const FileLine& line : lines) {
-    if (line.start > at) break;
-    ++number;
-  }
-  return number;
+int LineOfOffset(std::string_view bytes, size_t at) {
+  LineWalk lines{bytes};
+  lines.MoveTo(at);
+  return lines.number;
 }
 
 bool Refuse(ComposeProblem* problem, ComposeCause cause, int slot, const std::string& text) {
@@ -96,18 +116,20 @@ bool ReadsAsShown(const SettingsDocument& doc, const std::string& bytes, Compose
   for (int s = kSlotCount - 1; s >= 0; --s) differs = doc.values[s] != read.slot[s] ? s : differs;
   if (differs < 0) return true;
   // The usual cause: a value whose line end no longer fits in the read that takes the value.
-  const std::vector<FileLine> lines = SplitFileLines(bytes);
-  const ValuePlaces places = PlaceValues(bytes, lines);
+  const ValuePlaces places = PlaceValues(bytes);
   for (int s = 0; s < places.count && s <= differs; ++s) {
-    const FileLine& line = lines[static_cast<size_t>(places.slot[s].fileLine - 1)];
-    if (places.slot[s].wholeLine || places.slot[s].rest || line.text != doc.values[s]) continue;
+    const ValuePlace& place = places.slot[s];
+    const std::string_view text = std::string_view(bytes).substr(place.start, place.length);
+    if (place.wholeLine || place.rest || text != doc.values[s]) continue;
+    const std::string_view end = std::string_view(bytes).substr(
+        place.start + place.length, place.next - place.start - place.length);
     return Refuse(problem, ComposeCause::LineTooLong, s,
-                  ValueLineName(s + 1) + " is " + std::to_string(line.text.size()) +
-                      " bytes long: with its line end (" + ShownEnd(line.end) +
+                  ValueLineName(s + 1) + " is " + std::to_string(text.size()) +
+                      " bytes long: with its line end (" + ShownEnd(end) +
                       ") that is more than the " + std::to_string(kReadBytes) +
                       " bytes the plug-in reads at once, so it would read the end as one more "
                       "value line; at most " +
-                      std::to_string(kReadBytes - line.end.size()) + " bytes fit on this line");
+                      std::to_string(kReadBytes - end.size()) + " bytes fit on this line");
   }
   return Refuse(problem, ComposeCause::NotAsShown, differs,
                 "the plug-in would read " + ValueLineName(differs + 1) + " as " +
@@ -131,19 +153,21 @@ bool ComposeInPlace(const SettingsDocument& doc, std::string* bytes, ComposeProb
                   "the file begins with a UTF-8 byte-order mark, which the plug-in reads as part "
                   "of its first line: its lines cannot be edited one by one");
   }
-  std::vector<FileLine> lines = SplitFileLines(doc.bytes);
-  const ValuePlaces places = PlaceValues(doc.bytes, lines);
+  const std::string_view old = doc.bytes;
+  const ValuePlaces places = PlaceValues(old);
   int lastAdded = -1;
+  bytes->clear();
+  size_t copied = 0;  // the old bytes before this are in *bytes
+  // Slots in order are lines in order: each changed line's text is replaced where it stands.
   for (int s : changed) {
     if (s >= places.count) {
       lastAdded = s;
       continue;
     }
     const ValuePlace& place = places.slot[s];
-    FileLine& line = lines[static_cast<size_t>(place.fileLine - 1)];
     if (!place.wholeLine) {
       const std::string where = FileLineName(place.fileLine);
-      if (line.text.find('\0') != std::string::npos) {
+      if (old.substr(place.start, place.length).find('\0') != std::string_view::npos) {
         return Refuse(problem, ComposeCause::NulByte, s,
                       where + ", which holds " + ValueLineName(s + 1) +
                           ", holds a NUL byte, where the plug-in stops reading the file");
@@ -157,21 +181,23 @@ bool ComposeInPlace(const SettingsDocument& doc, std::string* bytes, ComposeProb
                                      " bytes the plug-in reads at once, so it gives more than one "
                                      "value line");
     }
-    line.text = doc.values[s];
+    bytes->append(old.substr(copied, place.start - copied));
+    bytes->append(doc.values[s]);
+    copied = place.start + place.length;
   }
+  bytes->append(old.substr(copied));
   if (lastAdded >= 0) {
-    const size_t nul = doc.bytes.find('\0');
-    if (nul != std::string::npos) {
+    const size_t nul = old.find('\0');
+    if (nul != std::string_view::npos) {
       return Refuse(problem, ComposeCause::NulByte, lastAdded,
-                    FileLineName(LineOfOffset(lines, nul)) +
+                    FileLineName(LineOfOffset(old, nul)) +
                         " holds a NUL byte, where the plug-in stops reading the file, so "
                         "a value line added after it would not be read");
     }
-    const std::string end = UsualEnd(lines);
-    if (!lines.empty() && lines.back().end.empty()) lines.back().end = end;
-    for (int s = places.count; s <= lastAdded; ++s) lines.push_back({0, doc.values[s], end});
+    const std::string end = UsualEnd(old);
+    if (!old.empty() && old.back() != '\n' && old.back() != '\r') bytes->append(end);
+    for (int s = places.count; s <= lastAdded; ++s) bytes->append(doc.values[s] + end);
   }
-  *bytes = Join(lines);
   return ReadsAsShown(doc, *bytes, problem);
 }
 
@@ -189,7 +215,7 @@ struct Rewritten {
 Rewritten Rewrite(const SettingsDocument& doc) {
   Rewritten out;
   const std::string& text = doc.rewriteFrom;
-  out.end = UsualEnd(SplitFileLines(text));
+  out.end = UsualEnd(text);
   SettingsBytes reads{text.data(), text.size(), 0};
   int slot = 0;
   ReadSettingsLines(reads, [&](const char* line, int) {
