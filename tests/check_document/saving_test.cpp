@@ -45,6 +45,20 @@ void Set(SettingsDocument* doc, int slot, const std::string& value) {
   ApplyEdits(doc, {{slot, value}});
 }
 
+// While the new file is written beside the old one: what the plug-in's search finds, and what is
+// in the folder.
+std::string gWritingIn;
+std::vector<std::string> gMatchesWhileWriting;
+std::vector<std::string> gEntriesWhileWriting;
+
+bool WriteLookingAround(HANDLE file, std::string_view bytes) {
+  gMatchesWhileWriting = Matches(gWritingIn);
+  gEntriesWhileWriting = FolderEntries(gWritingIn);
+  DWORD written = 0;
+  return WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
+}
+
 TEST(CheckDocumentSave, ReplacesTheFileAndKeepsTheOldOneWhereThePluginDoesNotLook) {
   const std::string folder = MakeTestFolder();
   ASSERT_TRUE(WriteBytes(folder + "Redavuva.txt", kOld));
@@ -52,8 +66,12 @@ TEST(CheckDocumentSave, ReplacesTheFileAndKeepsTheOldOneWhereThePluginDoesNotLoo
   Set(&doc, 5, ".wav");
   Set(&doc, 7, "x");
 
-  SaveOutcome saved = SaveDocument(&doc);
+  gWritingIn = folder;
+  SaveOutcome saved = SaveDocument(&doc, {false, WriteLookingAround});
   ASSERT_EQ(saved.status, SaveStatus::Saved) << ToUtf8(ReplaceFailureText(saved.replace));
+  // A crash now would leave the new file where the plug-in never takes it.
+  EXPECT_EQ(gEntriesWhileWriting.size(), 2u);
+  EXPECT_EQ(gMatchesWhileWriting, std::vector<std::string>{"Redavuva.txt"});
   const std::string first = "# mine\r\nC:\\ff\\\r\n\r\n\r\n -c:a flac\r\n\r\n.wav\r\n\r\nx\r\n";
   EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), first);
   EXPECT_EQ(ReadBytes(folder + "Redavuva.txt.previous"), kOld);
