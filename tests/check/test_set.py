@@ -126,3 +126,22 @@ def test_set_rewrite_gives_a_file_the_check_finds_nothing_wrong_with(export_dir,
     assert (check.exit_code, check.warnings) == (0, []), check.explain()
     values = wp.slots(content(path))
     assert (values[wp.ENCODER_DIR_SLOT], values[11]) == (encoder.encode(), b".x.mkv")
+
+
+def test_set_under_code_page_932_saves_the_values_in_that_code_page(export_dir, encoder):
+    lines = cs.clean_settings(encoder)
+    wp.write_settings(export_dir, lines)
+    folder = wp.wine_path(export_dir)
+    refused = cs.run_check(["set", folder, "job2.nameSuffix=.vid\u00e9o.mkv"], locale=cs.JAPANESE)
+    assert refused.exit_code == 2, refused.explain()
+    assert "job2.nameSuffix has a character that the ANSI code page 932 lacks (U+00E9)" in \
+        refused.err, refused.explain()
+
+    # 表 is 0x95 0x5C in code page 932: its second byte is a backslash.
+    report = cs.run_check(["set", folder, "job2.nameSuffix=.\u8868.mkv"], locale=cs.JAPANESE)
+    assert report.exit_code == 0, report.explain()
+    assert report.line_with('job2.nameSuffix (value line 12, file line 15): ".mkv" -> '
+                            '".\u8868.mkv"'), report.explain()
+    lines[14] = ".\u8868.mkv"
+    assert content(os.path.join(export_dir, "Redavuva.txt")) == \
+        b"".join(line.encode("cp932") + b"\r\n" for line in lines)
