@@ -71,7 +71,8 @@ struct DiskStamp {
 
 struct SettingsDocument {
   std::wstring folder;   // full path with its final backslash
-  std::string fileName;  // the file the plug-in takes there; set by the caller for a new file
+  std::string fileName;  // the file the plug-in takes there; for a new file the caller's, or
+                         // the pattern without its wildcard ("Redavuva.txt")
   DiskStamp stamp;       // the file when it was loaded or last saved
   std::string bytes;     // its bytes then ("" for a new file)
   SettingsScan scan;     // how the plug-in reads them
@@ -101,7 +102,8 @@ void OpenDocumentBytes(SettingsDocument* doc, std::string_view bytes);
 // The full path of the document's file.
 std::wstring DocumentPath(const SettingsDocument& doc);
 
-// False, leaving the value as it was, when the value cannot be saved.
+// False, leaving the value as it was, when the value cannot be saved. A window sets only the fields
+// the user changed: a value read from the file may hold bytes that have no UTF-16 form.
 bool SetDocumentValue(SettingsDocument* doc, int slot, std::string_view ansi,
                       ValueProblem* problem);
 bool SetDocumentValueWide(SettingsDocument* doc, int slot, std::wstring_view wide,
@@ -121,10 +123,11 @@ bool ComposeDocument(const SettingsDocument& doc, std::string* bytes, ComposePro
 
 // Chooses the rewrite. A file with a byte-order mark or in UTF-16 is first read as the text it
 // holds, in the ANSI code page, and every value not edited becomes what the plug-in will read from
-// that text; false with the reason when the text has characters the code page lacks.
+// that text (so choose it before editing: an edit keeps its slot, whose meaning may move); false
+// with the reason when the text has characters the code page lacks.
 bool ChooseRewrite(SettingsDocument* doc, std::string* problem);
-// What the chosen rewrite does to this file, in words: "every line ends in CR LF; the byte-order
-// mark is dropped".
+// What the chosen rewrite does to this file, in words: "the 18 values in order, one a line, 3
+// comment lines kept, every line ending in CR LF; the UTF-8 byte-order mark dropped".
 std::string RewriteSummary(const SettingsDocument& doc);
 
 enum class DiskChange {
