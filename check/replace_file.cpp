@@ -144,8 +144,8 @@ std::wstring ReplaceFailureText(const ReplaceOutcome& outcome) {
     case ReplaceStep::HoldPrevious: return L"the old file could not be kept" + why;
     case ReplaceStep::Replace: return L"the new file could not take the old one's place" + why;
     case ReplaceStep::NamePrevious:
-      return L"the old file could not be named " + PreviousPath(L"") + L" and is kept as " +
-             outcome.previous + why;
+      return L"the old file could not take its " + std::wstring(kPreviousSuffix) +
+             L" name and is kept as " + outcome.previous + why;
   }
   return L"";
 }
