@@ -18,12 +18,13 @@ enum : unsigned {
   kForCheck = 1u << 0,
   kForTry = 1u << 1,
   kForInit = 1u << 2,
+  kForSet = 1u << 3,
   kForRequest = kForCheck | kForTry,
 };
 
 enum class Option {
   Try, Size, Rate, AudioRate, Channels, VideoOnly, AudioOnly, Flags, Name, Seconds, Post, Keep,
-  Preset, Ffmpeg, Force, List,
+  Preset, Ffmpeg, Force, List, Rewrite,
 };
 
 struct OptionRule {
@@ -50,6 +51,7 @@ constexpr OptionRule kRules[] = {
     {"--ffmpeg", true, kForInit, Option::Ffmpeg},
     {"--force", false, kForInit, Option::Force},
     {"--list", false, kForInit, Option::List},
+    {"--rewrite", false, kForSet, Option::Rewrite},
 };
 
 // The words are the user's, so the message is UTF-8.
@@ -64,6 +66,7 @@ unsigned ModeBit(Mode mode) {
     case Mode::Try: return kForTry;
     case Mode::Init:
     case Mode::List: return kForInit;
+    case Mode::Set: return kForSet;
     case Mode::Help: break;
   }
   return 0;
@@ -124,6 +127,7 @@ bool Apply(Option option, const std::wstring& wide, CheckOptions* o) {
       if (o->mode != Mode::Init) return false;
       o->mode = Mode::List;
       return true;
+    case Option::Rewrite: o->rewrite = true; return true;
   }
   return false;
 }
@@ -150,6 +154,10 @@ bool CheckRequired(const CheckOptions& o, const std::vector<const OptionRule*>& 
     if (o.preset.empty()) return UsageError("init needs --preset NAME (init --list shows them)");
     if (o.ffmpegDir.empty()) return UsageError("init needs --ffmpeg DIR, the folder of ffmpeg.exe");
   }
+  if (o.mode == Mode::Set) {
+    if (o.folder.empty()) return UsageError("set needs a FOLDER");
+    if (o.assignments.empty()) return UsageError("set needs at least one NAME=VALUE");
+  }
   if (o.mode == Mode::List && (!o.folder.empty() || !o.preset.empty() || !o.ffmpegDir.empty() ||
                                o.force)) {
     return UsageError("init --list takes no other argument");
@@ -163,6 +171,9 @@ bool ParseCommandLine(const std::vector<std::wstring>& args, CheckOptions* optio
   size_t i = 0;
   if (!args.empty() && args[0] == L"init") {
     options->mode = Mode::Init;
+    i = 1;
+  } else if (!args.empty() && args[0] == L"set") {
+    options->mode = Mode::Set;
     i = 1;
   } else if (!args.empty() && args[0] == L"check") {
     i = 1;  // the word users read in the guide; checking is what runs without it too
@@ -190,6 +201,8 @@ bool ParseCommandLine(const std::vector<std::wstring>& args, CheckOptions* optio
       seen.push_back(rule);
     } else if (options->folder.empty()) {
       options->folder = args[i];
+    } else if (options->mode == Mode::Set) {
+      options->assignments.push_back(args[i]);
     } else {
       return UsageError("one FOLDER only; a second one was given: " + word);
     }

@@ -10,7 +10,12 @@
 #include "check/console.h"
 #include "check/folders.h"
 #include "check/init.h"
+<<<<<<< HEAD
 #include "check/trial_console.h"
+=======
+#include "check/set_command.h"
+#include "check/trial.h"
+>>>>>>> settings-document
 #include "common/text.h"
 
 namespace {
@@ -64,6 +69,7 @@ int main() {
     case Mode::Try: return RunCheckCommand(options);
     case Mode::Init: return RunInit(options);
     case Mode::List: return RunList();
+    case Mode::Set: return RunSet(options);
     case Mode::Help: break;
   }
   PrintUsage();
