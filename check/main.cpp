@@ -10,12 +10,8 @@
 #include "check/console.h"
 #include "check/folders.h"
 #include "check/init.h"
-<<<<<<< HEAD
-#include "check/trial_console.h"
-=======
 #include "check/set_command.h"
-#include "check/trial.h"
->>>>>>> settings-document
+#include "check/trial_console.h"
 #include "common/text.h"
 
 namespace {
