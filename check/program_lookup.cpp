@@ -150,7 +150,7 @@ ProgramLookup LookUpProgram(const std::string& commandLine, const LookupSurround
     ends.push_back(commandLine.size());
   }
   result.named = commandLine.substr(nameStart, ends.front() - nameStart);
-  if (result.named.empty()) {
+  if (result.named.empty() && nameStart == 0) {
     // A line that begins with a blank: its first word names the program to the reader.
     const size_t word = commandLine.find_first_not_of(" \t");
     if (word != std::string::npos) {
