@@ -1,0 +1,121 @@
+// A job's command line as ffmpeg 4.1 takes it, for the check: the arguments as ffmpeg receives
+// them, what ffmpeg's own parser makes of each, and every file that they make it write. --try
+// uses it to keep a trial inside its scratch folder, replacing single arguments so that every
+// other byte of the line stays as the export runs it; the plain check uses it to warn of files
+// that the export writes outside its output folder.
+//
+// What ffmpeg writes is known from the project's FFmpeg 4.1 build (ffmpeg_options.h). Limits:
+// - Names inside files that the scan does not read (filter scripts, presets, the lavfi device's
+//   graph_file) are reported as unknown places, never as safe ones.
+// - Files that a muxer makes beside an output (segments, playlists, keys, temporary files) go
+//   where the output goes and are not listed apart; nor are files that an encoder library makes
+//   beside a listed one (x264's .mbtree beside its stats).
+// - ffmpeg's own report (-report, FFREPORT in the environment) is left to the caller, but for
+//   -report's file in the current folder. A URL scheme that the build does not write to counts
+//   as an unknown place, though ffmpeg would only fail on it.
+// - It assumes that every option it does not know is one that ffmpeg knows (a codec, format or
+//   filter option) and takes the next argument as its value, as ffmpeg does.
+// - The line is converted from the ANSI code page one character at a time, which must give the
+//   same text as Windows' conversion of the whole line; when it does not, nothing is claimed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// One argument: its text as ffmpeg receives it, in the ANSI code page, and the bytes of the line
+// that make it, [begin, end), with their quotes and backslashes.
+struct CommandArg {
+  std::string text;
+  size_t begin = 0;
+  size_t end = 0;
+};
+
+// Splits the line as ffmpeg gets it: Windows converts it to UTF-16 and ffmpeg splits that with
+// CommandLineToArgvW, whose rules for backslashes, quotes and the program name this follows. False
+// for an empty line and for one whose characters do not convert one by one.
+bool SplitCommandLine(const std::string& line, std::vector<CommandArg>* args);
+
+// What ffmpeg's parser takes an argument for.
+enum class ArgRole {
+  Program,       // the first argument
+  EndOfOptions,  // "--": the next argument is an output, whatever it looks like
+  Output,        // an output file or URL ("-" is standard output)
+  InputOption,   // "-i"
+  Input,         // what -i names
+  Option,        // one of ffmpeg's own options
+  AVOption,      // any other option: of a codec, format, device, filter or the scaler
+  Value,         // the value of the option before it
+};
+
+struct ArgUse {
+  ArgRole role = ArgRole::Output;
+  std::string option;  // Option, AVOption, Value: the name without '-', "no" or stream specifier
+  int optionArg = -1;  // Value: the argument of its option
+};
+
+// One use per argument, as ffmpeg 4.1's split_commandline takes them.
+std::vector<ArgUse> ClassifyArgs(const std::vector<CommandArg>& args);
+
+// Where a written file lands, seen from the folder ffmpeg runs in.
+enum class Place {
+  Stays,    // a relative name that stays in the folder
+  Leaves,   // a full path, a drive (C:x), a share (\\server\share), climbing with "..", a device
+  Network,  // sent to another machine
+  Unknown,  // a URL scheme the scan does not know, or names in a file the scan does not read
+};
+
+enum class NameKind {
+  File,          // the file itself
+  Prefix,        // the files' names begin with it (-passlogfile)
+  Series,        // numbered or dated names ('%' in the name)
+  BesideOutput,  // placed relative to an output's folder (HLS and DASH names)
+};
+
+struct WrittenFile {
+  int arg = 0;         // the argument that names it
+  std::string by;      // what writes it, in the user's words: "-progress", "an output", ...
+  std::string name;    // the name as ffmpeg opens it, URL scheme included
+  std::string path;    // the file's path, "file:" and other schemes removed
+  Place place = Place::Stays;
+  NameKind kind = NameKind::File;
+  std::string where;   // why it leaves, or what is unknown, in words; empty when it stays
+  bool whole = false;  // the name is the whole argument, a path or "file:" URL: replacing the
+                       // argument moves the file and changes nothing else
+};
+
+struct FfmpegLine {
+  bool split = false;  // false: the line could not be split, and nothing below is filled in
+  std::vector<CommandArg> args;
+  std::vector<ArgUse> uses;
+  std::vector<WrittenFile> files;  // in the order of their arguments
+};
+
+FfmpegLine ScanFfmpegLine(const std::string& line);
+
+// "-progress (argument 12) writes C:\progress-x.txt, a full path outside the folder".
+std::string DescribeWrite(const WrittenFile& file);
+
+// The plain check's view: every file the line writes outside the folder it runs in, over the
+// network, or where the scan cannot tell.
+std::vector<WrittenFile> FilesOutsideFolder(const FfmpegLine& scanned);
+
+struct Redirect {
+  int arg = 0;
+  std::string from;  // the file's path as the job names it
+  std::string to;    // where the trial writes it instead: the scratch folder and the new name
+};
+
+// How a job can be tried in the scratch folder, which is the current folder of the trial.
+struct TrialPlan {
+  bool tryable = false;  // every file it writes then lands in the scratch folder
+  std::string line;      // the command line to try: the job's, with each redirect made
+  std::vector<Redirect> redirects;
+  std::vector<std::string> refusals;  // why the job must not be tried, one line per file
+  std::vector<WrittenFile> staying;   // relative names, which land in the scratch folder
+};
+
+// Redirects each file that leaves the folder by replacing its argument with a relative name,
+// redirected-job<job>-arg<argument> and the name's extension (none for a prefix); the job can be
+// tried when every such file moves and the changed line, split again, writes nothing else outside.
+TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, int job);
