@@ -366,6 +366,11 @@ Landing LandingOfPath(const std::string& path) {
 
 // ---- The files that an argument names
 
+// Muxers that open no file of their output's name: the null muxer, and SDL's window title.
+bool NamesNoFile(const std::string& format) {
+  return format == "null" || format == "sdl" || format == "sdl2";
+}
+
 class Scanner {
  public:
   explicit Scanner(std::vector<WrittenFile>* files) : files_(files) {}
@@ -450,11 +455,11 @@ class Scanner {
         return;
       case WriterRole::CodecParams:
         ForEachPair(value, [&](const std::string& key, const std::string& inner) {
-          CodecParam(arg, by, key, inner);
+          CodecParam(arg, by, writer.name, key, inner);
         });
         return;
       case WriterRole::X264Opts:
-        X264Opts(arg, by, value);
+        X264Opts(arg, by, writer.name, value);
         return;
       case WriterRole::Unseen:
         Add(arg, by, "", "",
@@ -541,7 +546,10 @@ class Scanner {
     return true;
   }
 
-  // A filter's options: values by position until the first "key=", then only by key.
+  // A filter's options as its init takes them (process_options): a value without a name goes to
+  // the option whose turn it is; after a named one the turns start again from the first option,
+  // passing over the one whose turn came last. The filter opens its file once all are set, under
+  // the last value given.
   void Filter(int arg, const std::string& by, const std::string& name,
               const std::string& options) {
     const size_t id = name.find('@');
@@ -550,25 +558,33 @@ class Scanner {
     if (!writer) return;
     const std::string what = "the filter " + filter + " in " + by;
     bool given = false;
-    bool named = false;
-    int position = 0;
+    std::string file;
+    int turn = -1;      // the option whose turn it is; -1 after a named one and past the last
+    int lastTurn = -1;  // the one whose turn came last
     for (size_t at = 0; at < options.size();) {
+      turn = turn + 1 == lastTurn ? turn + 2 : turn + 1;
+      if (turn >= writer->options) turn = -1;
+      if (turn >= 0) lastTurn = turn;
       std::string key;
       const bool keyed = GetKey(options, &at, &key);
-      if (!keyed && named) break;  // ffmpeg: no option name
-      named = named || keyed;
+      if (!keyed && turn < 0) break;  // ffmpeg: no option name
       const std::string value = GetToken(options, &at, ":");
       if (at < options.size()) ++at;
       const bool isIt = keyed ? key == writer->option || (*writer->alias && key == writer->alias)
-                              : position == writer->position;
-      if (!keyed) ++position;
-      if (!isIt) continue;
-      given = true;
-      if (value == "-") continue;  // standard output for those that print; else a file "-" here
-      if (writer->opener == Opener::Url) Url(arg, what, value, false, NameKind::File);
-      else Path(arg, what, value, value, false, NameKind::File);
+                              : turn == writer->position;
+      if (keyed) turn = -1;
+      if (isIt) {
+        given = true;
+        file = value;
+      }
     }
-    if (!given && writer->byDefault) Default(arg, what, writer->byDefault, NameKind::File);
+    if (!given) {
+      if (writer->byDefault) Default(arg, what, writer->byDefault, NameKind::File);
+      return;
+    }
+    if (file == "-") return;  // standard output for those that print; else a file "-" here
+    if (writer->opener == Opener::Url) Url(arg, what, file, false, NameKind::File);
+    else Path(arg, what, file, file, false, NameKind::File);
   }
 
   // One tee output; false where ffmpeg would stop reading the list.
@@ -592,21 +608,24 @@ class Scanner {
     }
     const std::string name = output.substr(at);
     if (format == "tee") Tee(arg, by, name);
-    else if (!name.empty()) Url(arg, by, name, false, NameKind::File);
+    else if (!name.empty() && !NamesNoFile(format)) Url(arg, by, name, false, NameKind::File);
     return true;
   }
 
   // x264 and x265 take '_' for '-' in their parameters' names.
-  void CodecParam(int arg, const std::string& by, std::string key, const std::string& value) {
+  void CodecParam(int arg, const std::string& by, const char* option, std::string key,
+                  const std::string& value) {
     for (char& c : key) {
       if (c == '_') c = '-';
     }
-    if (IsCodecParamWriter(key)) Path(arg, key + " in " + by, value, value, false, NameKind::File);
+    if (IsCodecParamWriter(option, key)) {
+      Path(arg, key + " in " + by, value, value, false, NameKind::File);
+    }
   }
 
   // libx264 reads x264opts with sscanf("%[^:=]=%[^:]"): no escapes, a value ends at a ':', and a
   // key with '=' but no value gets "1".
-  void X264Opts(int arg, const std::string& by, const std::string& text) {
+  void X264Opts(int arg, const std::string& by, const char* option, const std::string& text) {
     for (size_t at = 0;;) {
       const size_t keyEnd = text.find_first_of(":=", at);
       if (keyEnd != at && keyEnd != std::string::npos && text[keyEnd] == '=') {
@@ -615,7 +634,7 @@ class Scanner {
                                                          ? std::string::npos
                                                          : valueEnd - keyEnd - 1);
         if (value.empty()) value = "1";
-        CodecParam(arg, by, text.substr(at, keyEnd - at), value);
+        CodecParam(arg, by, option, text.substr(at, keyEnd - at), value);
       }
       const size_t colon = text.find(':', at);
       if (colon == std::string::npos) return;
@@ -715,7 +734,7 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
         if (format == "lavfi") scanner.Graph(arg, "the lavfi input", text);
       } else if (muxer == "tee") {
         scanner.Tee(arg, "an output of -f tee", text);
-      } else if (text != "-") {
+      } else if (text != "-" && !NamesNoFile(muxer)) {
         scanner.Url(arg, "an output", text, true, NameKind::File);
       }
       format.clear();
@@ -741,6 +760,8 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
   if (passArg >= 0 && !passLogFile) {
     scanner.Default(passArg, "-pass", "ffmpeg2pass", NameKind::Prefix);
   }
+  std::stable_sort(result.files.begin(), result.files.end(),
+                   [](const WrittenFile& a, const WrittenFile& b) { return a.arg < b.arg; });
   return result;
 }
 

@@ -111,29 +111,34 @@ constexpr OptionWriter kOptionWriters[] = {
     {"graph_file", WriterRole::Unseen, Opener::Path, false},
 };
 
-// Filters with an option that names a file they write. Positions count the filter's options in
-// the order `-h full` lists them, an option's other names not counted.
+// Filters with an option that names a file they write. Turns and counts are of the filter's
+// options in the order `-h full` lists them, an option's other names not counted.
 constexpr FilterWriter kFilterWriters[] = {
-    {"psnr", "stats_file", "f", 0, Opener::Path, nullptr},
-    {"ssim", "stats_file", "f", 0, Opener::Path, nullptr},
-    {"vmafmotion", "stats_file", "", 0, Opener::Path, nullptr},
-    {"metadata", "file", "", 5, Opener::Url, nullptr},
-    {"ametadata", "file", "", 5, Opener::Url, nullptr},
-    {"vidstabdetect", "result", "", 0, Opener::Path, "transforms.trf"},
-    {"deshake", "filename", "", 10, Opener::Path, nullptr},
-    {"signature", "filename", "", 2, Opener::Path, nullptr},
-    {"firequalizer", "dumpfile", "", 9, Opener::Path, nullptr},
-    {"curves", "plot", "", 7, Opener::Path, nullptr},
-    {"paletteuse", "debug_kdtree", "", 5, Opener::Path, nullptr},
+    {"psnr", "stats_file", "f", 0, 3, Opener::Path, nullptr},
+    {"ssim", "stats_file", "f", 0, 1, Opener::Path, nullptr},
+    {"vmafmotion", "stats_file", "", 0, 1, Opener::Path, nullptr},
+    {"metadata", "file", "", 5, 6, Opener::Url, nullptr},
+    {"ametadata", "file", "", 5, 6, Opener::Url, nullptr},
+    {"vidstabdetect", "result", "", 0, 7, Opener::Path, "transforms.trf"},
+    {"deshake", "filename", "", 10, 12, Opener::Path, nullptr},
+    {"signature", "filename", "", 2, 9, Opener::Path, nullptr},
+    {"firequalizer", "dumpfile", "", 9, 13, Opener::Path, nullptr},
+    {"curves", "plot", "", 7, 8, Opener::Path, nullptr},
+    {"paletteuse", "debug_kdtree", "", 5, 9, Opener::Path, nullptr},
 };
 
-// Parameter names after x264 and x265 have turned '_' into '-'.
-constexpr const char* kCodecParamWriters[] = {
-    "stats",         // x264, x265: the first pass's statistics
-    "dump-yuv",      // x264: the decoded pictures
-    "opencl-clbin",  // x264: its compiled OpenCL kernels
-    "csv",           // x265: per-frame statistics
-    "analysis-save", "analysis-reuse-file", "analysis-file",  // x265: analysis for later encodes
+struct CodecParamWriter {
+  const char* library;  // x264-params and x264opts go to x264, x265-params to x265
+  const char* key;      // the parameter's name, after the library has turned '_' into '-'
+};
+
+// x264's and x265's parameters whose value names a file they write (the x264 and x265 2.9 in the
+// build): the first pass's statistics, x264's decoded pictures and compiled OpenCL kernels, x265's
+// per-frame statistics and its analysis for later encodes.
+constexpr CodecParamWriter kCodecParamWriters[] = {
+    {"x264", "stats"}, {"x264", "dump-yuv"}, {"x264", "opencl-clbin"},
+    {"x265", "stats"}, {"x265", "csv"},      {"x265", "analysis-save"},
+    {"x265", "analysis-reuse-file"},
 };
 
 struct SchemeName {
@@ -182,9 +187,10 @@ const FilterWriter* FindFilterWriter(std::string_view filter) {
   return nullptr;
 }
 
-bool IsCodecParamWriter(std::string_view key) {
-  for (const char* name : kCodecParamWriters) {
-    if (key == name) return true;
+bool IsCodecParamWriter(std::string_view option, std::string_view key) {
+  const std::string_view library = option.substr(0, 4);
+  for (const CodecParamWriter& writer : kCodecParamWriters) {
+    if (library == writer.library && key == writer.key) return true;
   }
   return false;
 }

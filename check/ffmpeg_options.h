@@ -49,15 +49,17 @@ struct FilterWriter {
   const char* filter;
   const char* option;
   const char* alias;      // another name of the same option, or ""
-  int position;           // where it stands among the options given without names
+  int position;           // its turn among the filter's options, for a value given without a name
+  int options;            // how many options the filter has, an option's other names not counted
   Opener opener;
   const char* byDefault;  // written when the option is not given, or nullptr
 };
 
 const FilterWriter* FindFilterWriter(std::string_view filter);
 
-// Keys of x264's and x265's parameters whose value is a file they write.
-bool IsCodecParamWriter(std::string_view key);
+// Keys of x264's and x265's parameters whose value is a file they write; option is the one that
+// holds them: x264-params, x264opts or x265-params.
+bool IsCodecParamWriter(std::string_view option, std::string_view key);
 
 enum class Scheme {
   Unknown,  // not a scheme the build writes to

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,250 @@ TEST(FfmpegArgsSplit, EmptyLine) {
   std::vector<CommandArg> args;
   EXPECT_FALSE(SplitCommandLine("", &args));
   EXPECT_TRUE(args.empty());
+}
+
+// ---- What ffmpeg's parser takes each argument for
+
+// One letter per argument: P program, M ffmpeg's own option, A other option (AVOption), V value,
+// I -i, N what -i names, O output, E "--".
+std::string Roles(const std::vector<ArgUse>& uses) {
+  std::string roles;
+  for (const ArgUse& use : uses) {
+    switch (use.role) {
+      case ArgRole::Program: roles += 'P'; break;
+      case ArgRole::EndOfOptions: roles += 'E'; break;
+      case ArgRole::Output: roles += 'O'; break;
+      case ArgRole::InputOption: roles += 'I'; break;
+      case ArgRole::Input: roles += 'N'; break;
+      case ArgRole::Option: roles += 'M'; break;
+      case ArgRole::AVOption: roles += 'A'; break;
+      case ArgRole::Value: roles += 'V'; break;
+    }
+  }
+  return roles;
+}
+
+TEST(FfmpegArgsClassify, AsSplitCommandline) {
+  struct Case {
+    const char* line;
+    const char* roles;
+  } cases[] = {
+      // Booleans take nothing and have -no forms; -autorotate takes a value and has one too.
+      {"p -y -an -noautorotate -autorotate 0 -nostdin x", "PMMMMVMO"},
+      // A stream specifier does not hide the option; an unknown option takes the next argument.
+      {"p -c:v libx264 -crf 18 -x264-params a=b -b:v 1M x", "PMVAVAVMVO"},
+      {"p -i in.mp4 -i - x", "PININ O"},
+      // "--" makes the next argument an output, whatever it looks like; "-" alone is one.
+      {"p -- -x.mp4 - -- --", "PEOOEE"},
+      // -stats is ffmpeg's own boolean, so libx264's stats option cannot follow it.
+      {"p -stats C:\\x.log", "PMO"},
+      // A help option takes the next argument, and -report none.
+      {"p -h x -report y", "PMVMO"},
+      // A missing value: ffmpeg stops there.
+      {"p -c:v", "PM"},
+      {"p -i", "PI"},
+      {"p \"\" -", "POO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<CommandArg> args;
+    ASSERT_TRUE(SplitCommandLine(c.line, &args));
+    std::string expected = c.roles;
+    expected.erase(std::remove(expected.begin(), expected.end(), ' '), expected.end());
+    EXPECT_EQ(Roles(ClassifyArgs(args)), expected);
+  }
+}
+
+TEST(FfmpegArgsClassify, OptionNames) {
+  std::vector<CommandArg> args;
+  ASSERT_TRUE(SplitCommandLine("p -c:v:0 x -noautorotate -crf:v 18 o", &args));
+  const std::vector<ArgUse> uses = ClassifyArgs(args);
+  ASSERT_EQ(uses.size(), 7u);
+  EXPECT_EQ(uses[1].option, "c");
+  EXPECT_EQ(uses[2].option, "c");
+  EXPECT_EQ(uses[2].optionArg, 1);
+  EXPECT_EQ(uses[3].option, "autorotate");
+  EXPECT_EQ(uses[4].option, "crf");
+  EXPECT_EQ(uses[5].optionArg, 4);
+}
+
+// ---- The files a job writes
+
+// A job's command line as the 32-bit plug-in makes it: the user's options stand from argument 14,
+// the job's own output name comes after them.
+std::string Job(const std::string& options, const std::string& name = "clip.video.mp4") {
+  return "\"C:\\ffmpeg\\bin\\ffmpeg.exe\" -y -f rawvideo -vcodec rawvideo -pix_fmt bgr24 "
+         "-s 1920x1080 -r 30000/1001 -i \"-\" " + options + " \"" + name + "\"";
+}
+
+struct Written {
+  int arg;
+  std::string path;
+  Place place;
+  NameKind kind;
+  bool whole;
+};
+
+std::string Render(int arg, const std::string& path, Place place, NameKind kind, bool whole) {
+  static const char* const kPlaces[] = {"stays", "leaves", "network", "unknown"};
+  static const char* const kKinds[] = {"file", "prefix", "series", "beside-output"};
+  return std::to_string(arg) + " " + path + " " + kPlaces[static_cast<int>(place)] + " " +
+         kKinds[static_cast<int>(kind)] + (whole ? " whole" : "");
+}
+
+std::vector<std::string> Rendered(const std::vector<Written>& files) {
+  std::vector<std::string> lines;
+  for (const Written& f : files) lines.push_back(Render(f.arg, f.path, f.place, f.kind, f.whole));
+  return lines;
+}
+
+std::vector<std::string> Rendered(const std::vector<WrittenFile>& files) {
+  std::vector<std::string> lines;
+  for (const WrittenFile& f : files) lines.push_back(Render(f.arg, f.path, f.place, f.kind, f.whole));
+  return lines;
+}
+
+constexpr Place kStays = Place::Stays;
+constexpr Place kLeaves = Place::Leaves;
+constexpr NameKind kFile = NameKind::File;
+constexpr NameKind kSeries = NameKind::Series;
+
+TEST(FfmpegArgsScan, FilesTheJobWrites) {
+  struct Case {
+    std::string line;
+    std::vector<Written> files;
+  } cases[] = {
+      // A second output of the options' own, with a full path.
+      {Job("-c:v libx264 -f mp4 C:\\Important\\wedding.mp4 -c:v libx264"),
+       {{18, "C:\\Important\\wedding.mp4", kLeaves, kFile, true},
+        {21, "clip.video.mp4", kStays, kFile, true}}},
+      {Job("-progress file:C:\\progress-x.txt"),
+       {{15, "C:\\progress-x.txt", kLeaves, kFile, true}, {16, "clip.video.mp4", kStays, kFile, true}}},
+      {Job("-pass 1 -passlogfile C:\\passlog-x"),
+       {{17, "C:\\passlog-x", kLeaves, NameKind::Prefix, true},
+        {18, "clip.video.mp4", kStays, kFile, true}}},
+      // Without -passlogfile, the first pass's log is ffmpeg's own name in the current folder.
+      {Job("-pass 1"),
+       {{15, "ffmpeg2pass", kStays, NameKind::Prefix, false},
+        {16, "clip.video.mp4", kStays, kFile, true}}},
+      {Job("-vstats_file C:\\v.log -sdp_file ..\\s.sdp -dump_attachment:t \\\\server\\share\\a.ttf "
+           "-vstats -report"),
+       {{15, "C:\\v.log", kLeaves, kFile, true},
+        {17, "..\\s.sdp", kLeaves, kFile, true},
+        {19, "\\\\server\\share\\a.ttf", kLeaves, kFile, true},
+        {20, "vstats_HHMMSS.log", kStays, kSeries, false},
+        {21, "ffmpeg-YYYYMMDD-HHMMSS.log", kStays, kSeries, false},
+        {22, "clip.video.mp4", kStays, kFile, true}}},
+      // -stats is ffmpeg's own switch: the name after it is an output.
+      {Job("-stats C:\\x.log"),
+       {{15, "C:\\x.log", kLeaves, kFile, true}, {16, "clip.video.mp4", kStays, kFile, true}}},
+      // Quotes and backslashes as CommandLineToArgvW reads them.
+      {Job("-progress \"C:\\My Files\\p \\\"1\\\".txt\" -f mp4 \"sub dir\\\\\""),
+       {{15, "C:\\My Files\\p \"1\".txt", kLeaves, kFile, true},
+        {18, "sub dir\\", kStays, kFile, true},
+        {19, "clip.video.mp4", kStays, kFile, true}}},
+      // The options' text in the name: one relative name, no URL.
+      {Job("", "clip -c:v libx264 -crf 18.video.mp4"),
+       {{14, "clip -c:v libx264 -crf 18.video.mp4", kStays, kFile, true}}},
+      // Where names land.
+      {Job("-f mp4 sub\\second.mp4 -f mp4 a\\..\\b.mp4 -f mp4 ..\\up.mp4 -f mp4 "
+           "sub\\..\\..\\up2.mp4"),
+       {{16, "sub\\second.mp4", kStays, kFile, true},
+        {19, "a\\..\\b.mp4", kStays, kFile, true},
+        {22, "..\\up.mp4", kLeaves, kFile, true},
+        {25, "sub\\..\\..\\up2.mp4", kLeaves, kFile, true},
+        {26, "clip.video.mp4", kStays, kFile, true}}},
+      {Job("-f mp4 \\\\server\\share\\x.mp4 -f mp4 C:rel.mp4 -f mp4 \\root.mp4 -f mp4 /root2.mp4 "
+           "-f mp4 file:..\\f.mp4 -f mp4 file:out.mp4"),
+       {{16, "\\\\server\\share\\x.mp4", kLeaves, kFile, true},
+        {19, "C:rel.mp4", kLeaves, kFile, true},
+        {22, "\\root.mp4", kLeaves, kFile, true},
+        {25, "/root2.mp4", kLeaves, kFile, true},
+        {28, "..\\f.mp4", kLeaves, kFile, true},
+        {31, "out.mp4", kStays, kFile, true},
+        {32, "clip.video.mp4", kStays, kFile, true}}},
+      // Standard output, NUL and the null muxer write no file.
+      {Job("-f mp4 - -f mp4 pipe:1 -f mp4 NUL -f null /dev/null -progress - -f mp4 -- -x.mp4"),
+       {{31, "-x.mp4", kStays, kFile, true}, {32, "clip.video.mp4", kStays, kFile, true}}},
+      // The network, and a URL scheme that the build does not have.
+      {Job("-f mpegts udp://239.0.0.1:1234 -f flv rtmp://host/app -f mp4 foo:bar.mp4"),
+       {{16, "", Place::Network, kFile, false},
+        {19, "", Place::Network, kFile, false},
+        {22, "", Place::Unknown, kFile, false},
+        {23, "clip.video.mp4", kStays, kFile, true}}},
+      // Protocols that write into the URL after them.
+      {Job("-f mp4 crypto:C:\\x.enc -f md5 md5:..\\h.md5 -f mpegts \"tee:a.ts|..\\\\b.ts\""),
+       {{16, "C:\\x.enc", kLeaves, kFile, false},
+        {19, "..\\h.md5", kLeaves, kFile, false},
+        {22, "a.ts", kStays, kFile, false},
+        {22, "..\\b.ts", kLeaves, kFile, false},
+        {23, "clip.video.mp4", kStays, kFile, true}}},
+      // tee's outputs; its backslash escapes, so C:\b.ts is C:b.ts, on drive C: but not at its root.
+      {Job("-f tee \"a.mp4|[f=mpegts]C:\\b.ts\""),
+       {{16, "a.mp4", kStays, kFile, false},
+        {16, "C:b.ts", kLeaves, kFile, false},
+        {17, "clip.video.mp4", kStays, kFile, true}}},
+      {Job("-f tee \"[f=segment:segment_list=C\\\\:/list.csv]seg%d.ts|[f=null]C:/x|[onfail=ignore]"
+           "\\\\\\\\server\\\\s\\\\y.mkv\""),
+       {{16, "C:/list.csv", kLeaves, kFile, false},
+        {16, "seg%d.ts", kStays, kSeries, false},
+        {16, "\\\\server\\s\\y.mkv", kLeaves, kFile, false},
+        {17, "clip.video.mp4", kStays, kFile, true}}},
+      // segment and HLS.
+      {Job("-f segment -segment_list C:\\list.m3u8 seg%03d.ts -f segment C:\\out\\seg%03d.ts"),
+       {{17, "C:\\list.m3u8", kLeaves, kFile, true},
+        {18, "seg%03d.ts", kStays, kSeries, true},
+        {21, "C:\\out\\seg%03d.ts", kLeaves, kSeries, true},
+        {22, "clip.video.mp4", kStays, kFile, true}}},
+      {Job("-f hls -hls_segment_filename C:\\hls\\s%d.ts -hls_fmp4_init_filename init.mp4 "
+           "-master_pl_name ..\\master.m3u8 out.m3u8"),
+       {{17, "C:\\hls\\s%d.ts", kLeaves, kSeries, true},
+        {21, "..\\master.m3u8", kLeaves, NameKind::BesideOutput, false},
+        {22, "out.m3u8", kStays, kFile, true},
+        {23, "clip.video.mp4", kStays, kFile, true}}},
+      {Job("-f segment -segment_format_options \"movflags=+faststart:segment_list=C\\:/l.csv\" "
+           "s%d.mp4"),
+       {{17, "C:/l.csv", kLeaves, kFile, false},
+        {18, "s%d.mp4", kStays, kSeries, true},
+        {19, "clip.video.mp4", kStays, kFile, true}}},
+      // Filters, with the graph's and the options' escapes, by name and by turn.
+      {Job("-vf \"metadata=mode=print:file=C\\\\:/meta.txt,vidstabdetect\" "
+           "-af \"ametadata=print:file='..\\\\up.txt'\""),
+       {{15, "C:/meta.txt", kLeaves, kFile, false},
+        {15, "transforms.trf", kStays, kFile, false},
+        {17, "..\\up.txt", kLeaves, kFile, false},
+        {18, "clip.video.mp4", kStays, kFile, true}}},
+      {Job("-filter_complex \"[0:v]split[a][b];[a][b]psnr=stats_version=2:p1.log;"
+           "[0:v] ssim@q = C\\\\:/ssim.log [s]\""),
+       {{15, "C:/ssim.log", kLeaves, kFile, false}, {16, "clip.video.mp4", kStays, kFile, true}}},
+      // The last value counts, and after a named option the turns start again.
+      {Job("-lavfi \"psnr=a.log:stats_version=2:C\\\\:/b.log\" -filter:v \"deshake=filename=C\\\\:/d.log:"
+           "-1:-1:-1:16:16:3:8:125:0:e.log\""),
+       {{15, "C:/b.log", kLeaves, kFile, false},
+        {17, "e.log", kStays, kFile, false},
+        {18, "clip.video.mp4", kStays, kFile, true}}},
+      {Job("-f lavfi -i \"movie=in.mp4,metadata=print:file=C\\\\:/m.txt\""),
+       {{17, "C:/m.txt", kLeaves, kFile, false}, {18, "clip.video.mp4", kStays, kFile, true}}},
+      // x264's and x265's parameters.
+      {Job("-x264-params \"stats=C\\:/x264.stats:ref=3\" -x264opts ref=3:stats=/s.log "
+           "-x265-params csv=..\\\\x.csv:dump_yuv=C\\:/no.yuv -x264-params dump_yuv=C\\:/y.yuv"),
+       {{15, "C:/x264.stats", kLeaves, kFile, false},
+        {17, "/s.log", kLeaves, kFile, false},
+        {19, "..\\x.csv", kLeaves, kFile, false},
+        {21, "C:/y.yuv", kLeaves, kFile, false},
+        {22, "clip.video.mp4", kStays, kFile, true}}},
+      // Options read from files that the scan does not read.
+      {Job("-filter_complex_script C:\\graph.txt -fpre x.ffpreset"),
+       {{15, "", Place::Unknown, kFile, false},
+        {17, "", Place::Unknown, kFile, false},
+        {18, "clip.video.mp4", kStays, kFile, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const FfmpegLine scanned = ScanFfmpegLine(c.line);
+    ASSERT_TRUE(scanned.split);
+    EXPECT_EQ(Rendered(scanned.files), Rendered(c.files));
+  }
 }
 
 }  // namespace
