@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -318,6 +320,13 @@ bool IsDeviceName(const std::string& component, bool* isNul) {
          base[3] >= '1' && base[3] <= '9';
 }
 
+// In UTF-8, where no byte of another character is a separator.
+std::string FolderOf(const std::string& path) {
+  const size_t last = path.find_last_of("\\/");
+  if (last != std::string::npos) return path.substr(0, last + 1);
+  return path.size() > 1 && path[1] == ':' ? path.substr(0, 2) : "";
+}
+
 struct Landing {
   bool file = true;  // false: no file at all (standard output, NUL)
   Place place = Place::Stays;
@@ -530,6 +539,7 @@ class Scanner {
     file.path = AnsiFromUtf8(path);
     file.place = landing.place;
     file.kind = kind;
+    file.folder = AnsiFromUtf8(FolderOf(path));
     file.where = AnsiFromUtf8(landing.where);
     file.whole = whole;
     files_->push_back(std::move(file));
@@ -691,6 +701,23 @@ std::string WithBackslash(const std::string& folder) {
   return folder + "\\";
 }
 
+bool IsShare(const std::string& path) {
+  return path.size() > 1 && IsSeparator(path[0]) && IsSeparator(path[1]);
+}
+
+// The same prefix, however its letters and separators are written, gives the same digits.
+std::string PrefixDigits(const std::string& prefix) {
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (char c : Lower(prefix)) {
+    hash = (hash ^ static_cast<unsigned char>(c == '/' ? '\\' : c)) * 16777619u;
+  }
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(hash));
+  return digits;
+}
+
+constexpr const char* kMissingFolder = "no-such-folder\\";
+
 }  // namespace
 
 bool SplitCommandLine(const std::string& line, std::vector<CommandArg>* args) {
@@ -735,7 +762,9 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
       } else if (muxer == "tee") {
         scanner.Tee(arg, "an output of -f tee", text);
       } else if (text != "-" && !NamesNoFile(muxer)) {
-        scanner.Url(arg, "an output", text, true, NameKind::File);
+        const bool own = i + 1 == texts.size();  // the template puts the job's name last
+        scanner.Url(arg, own ? "the job's output" : "an output of the options' own", text, true,
+                    NameKind::File);
       }
       format.clear();
       fifoFormat.clear();
@@ -792,7 +821,8 @@ std::vector<WrittenFile> FilesOutsideFolder(const FfmpegLine& scanned) {
   return outside;
 }
 
-TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, int job) {
+TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, int job,
+                    const FolderExists& folderExists) {
   TrialPlan plan;
   const FfmpegLine scanned = ScanFfmpegLine(line);
   if (!scanned.split) {
@@ -804,12 +834,24 @@ TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, i
   for (const WrittenFile& file : scanned.files) {
     if (file.place == Place::Stays) {
       plan.staying.push_back(file);
+      if (!file.folder.empty() && folderExists(file.folder) &&
+          std::find(plan.folders.begin(), plan.folders.end(), file.folder) == plan.folders.end()) {
+        plan.folders.push_back(file.folder);
+      }
     } else if (Movable(file)) {
-      const std::string name =
-          "redirected-job" + std::to_string(job) + "-arg" + std::to_string(file.arg) +
-          (file.kind == NameKind::Prefix ? "" : FormatExtension(file.name));
+      Redirect redirect;
+      redirect.arg = file.arg;
+      redirect.from = file.path;
+      if (IsShare(file.path)) redirect.folder = TargetFolder::NotLookedUp;
+      else if (!file.folder.empty() && !folderExists(file.folder)) redirect.folder = TargetFolder::Missing;
+      std::string name = file.kind == NameKind::Prefix
+                             ? "redirected-passlog-" + PrefixDigits(file.path)
+                             : "redirected-job" + std::to_string(job) + "-arg" +
+                                   std::to_string(file.arg) + FormatExtension(file.name);
+      if (redirect.folder == TargetFolder::Missing) name = kMissingFolder + name;
+      redirect.to = WithBackslash(scratchFolder) + name;
       replaced.emplace_back(file.arg, name);
-      plan.redirects.push_back({file.arg, file.path, WithBackslash(scratchFolder) + name});
+      plan.redirects.push_back(redirect);
     } else {
       plan.refusals.push_back(DescribeWrite(file) + "; " + WhyNotMoved(file));
     }

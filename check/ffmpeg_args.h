@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,9 +75,10 @@ enum class NameKind {
 
 struct WrittenFile {
   int arg = 0;         // the argument that names it
-  std::string by;      // what writes it, in the user's words: "-progress", "an output", ...
+  std::string by;      // what writes it, in the user's words: "-progress", "the job's output", ...
   std::string name;    // the name as ffmpeg opens it, URL scheme included
   std::string path;    // the file's path, "file:" and other schemes removed
+  std::string folder;  // path up to its last separator, or a drive's "C:"; "" in the current one
   Place place = Place::Stays;
   NameKind kind = NameKind::File;
   std::string where;   // why it leaves, or what is unknown, in words; empty when it stays
@@ -100,10 +102,22 @@ std::string DescribeWrite(const WrittenFile& file);
 // network, or where the scan cannot tell.
 std::vector<WrittenFile> FilesOutsideFolder(const FfmpegLine& scanned);
 
+// Whether a folder is there as the export finds it. The folder is as the job names it (a
+// WrittenFile's folder): a full path, a drive's "C:", or relative to the folder the export runs
+// in. Never asked of a share (\\server\share\...): the check does not contact other machines.
+using FolderExists = std::function<bool(const std::string& folder)>;
+
+enum class TargetFolder {
+  Exists,
+  Missing,      // the trial's name lies in a folder missing from the scratch folder too
+  NotLookedUp,  // a share's: the trial writes in the scratch folder as if it were there
+};
+
 struct Redirect {
   int arg = 0;
   std::string from;  // the file's path as the job names it
   std::string to;    // where the trial writes it instead: the scratch folder and the new name
+  TargetFolder folder = TargetFolder::Exists;
 };
 
 // How a job can be tried in the scratch folder, which is the current folder of the trial.
@@ -111,11 +125,17 @@ struct TrialPlan {
   bool tryable = false;  // every file it writes then lands in the scratch folder
   std::string line;      // the command line to try: the job's, with each redirect made
   std::vector<Redirect> redirects;
+  std::vector<std::string> folders;   // to make in the scratch folder before the trial: the folders
+                                      // of staying names that the export's folder holds
   std::vector<std::string> refusals;  // why the job must not be tried, one line per file
   std::vector<WrittenFile> staying;   // relative names, which land in the scratch folder
 };
 
-// Redirects each file that leaves the folder by replacing its argument with a relative name,
-// redirected-job<job>-arg<argument> and the name's extension (none for a prefix); the job can be
-// tried when every such file moves and the changed line, split again, writes nothing else outside.
-TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, int job);
+// Redirects each file that leaves the folder by replacing its whole argument with a relative name,
+// redirected-job<job>-arg<argument> and the name's extension, or for a -passlogfile prefix
+// redirected-passlog-<8 hex digits of the prefix>, the same in every job, so that a second pass
+// finds the first one's log. A file whose folder is missing gets a name in no-such-folder\, which
+// the trial must never make, so that ffmpeg fails there as in the export. The job can be tried
+// when every such file moves and the changed line, split again, writes nothing else outside.
+TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, int job,
+                    const FolderExists& folderExists);

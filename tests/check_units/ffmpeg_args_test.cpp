@@ -389,4 +389,146 @@ TEST(FfmpegArgsScan, FilesTheJobWrites) {
   }
 }
 
+// ---- The plain check's view and the trial's plan
+
+TEST(FfmpegArgsScan, PlainCheckNamesWhatTheExportWritesOutside) {
+  const FfmpegLine scanned = ScanFfmpegLine(
+      Job("-c:v libx264 -f mp4 C:\\Important\\wedding.mp4 -progress file:..\\p.txt -c:v libx264"));
+  const std::vector<WrittenFile> outside = FilesOutsideFolder(scanned);
+  ASSERT_EQ(outside.size(), 2u);
+  EXPECT_EQ(DescribeWrite(outside[0]),
+            "an output of the options' own (argument 18) writes C:\\Important\\wedding.mp4, a full "
+            "path outside the folder");
+  EXPECT_EQ(DescribeWrite(outside[1]),
+            "-progress (argument 20) writes ..\\p.txt, which climbs out of the folder with \"..\"");
+}
+
+const char kScratch[] = "C:\\Temp\\check scratch";
+
+// A caller's answer about folders, with the questions kept.
+struct Folders {
+  std::vector<std::string> present;
+  std::vector<std::string> asked;
+  FolderExists Ask() {
+    return [this](const std::string& folder) {
+      asked.push_back(folder);
+      return std::find(present.begin(), present.end(), folder) != present.end();
+    };
+  }
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(FfmpegArgsPlan, RedirectsWholeArgumentsIntoTheScratchFolder) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> present;  // the folders that the export finds
+    std::string from;                  // the argument's bytes in the line
+    std::string name;                  // what replaces them
+    TargetFolder folder;
+  } cases[] = {
+      {Job("-c:v libx264 -f mp4 C:\\Important\\wedding.mp4 -c:v libx264"), {"C:\\Important\\"},
+       "C:\\Important\\wedding.mp4", "redirected-job2-arg18.mp4", TargetFolder::Exists},
+      // ffmpeg fails to open it in the export, and so in the trial.
+      {Job("-c:v libx264 -f mp4 C:\\Important\\wedding.mp4 -c:v libx264"), {},
+       "C:\\Important\\wedding.mp4", "no-such-folder\\redirected-job2-arg18.mp4",
+       TargetFolder::Missing},
+      {Job("-progress file:C:\\progress-x.txt"), {"C:\\"}, "file:C:\\progress-x.txt",
+       "redirected-job2-arg15.txt", TargetFolder::Exists},
+      // Quotes go with the argument; a name without an extension keeps none.
+      {Job("-progress \"C:\\My Files\\progress\" -y"), {"C:\\My Files\\"},
+       "\"C:\\My Files\\progress\"", "redirected-job2-arg15", TargetFolder::Exists},
+      {Job("-sdp_file C:x.sdp"), {"C:"}, "C:x.sdp", "redirected-job2-arg15.sdp",
+       TargetFolder::Exists},
+      // The job's own name, from an absolute name prefix.
+      {Job("", "C:\\Abs\\clip.video.mp4"), {}, "\"C:\\Abs\\clip.video.mp4\"",
+       "no-such-folder\\redirected-job2-arg14.mp4", TargetFolder::Missing},
+      // A share is not looked up.
+      {Job("-f mp4 \\\\server\\share\\x.mp4"), {}, "\\\\server\\share\\x.mp4",
+       "redirected-job2-arg16.mp4", TargetFolder::NotLookedUp},
+      {Job("-f segment -segment_list ..\\list.m3u8 seg%03d.ts"), {"..\\"}, "..\\list.m3u8",
+       "redirected-job2-arg17.m3u8", TargetFolder::Exists},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Folders folders{c.present, {}};
+    const TrialPlan plan = PlanTrial(c.line, kScratch, 2, folders.Ask());
+    EXPECT_TRUE(plan.tryable);
+    EXPECT_TRUE(plan.refusals.empty());
+    EXPECT_EQ(plan.line, Replace(c.line, c.from, c.name));
+    ASSERT_EQ(plan.redirects.size(), 1u);
+    EXPECT_EQ(plan.redirects[0].to, std::string(kScratch) + "\\" + c.name);
+    EXPECT_EQ(plan.redirects[0].folder, c.folder);
+    for (const std::string& asked : folders.asked) EXPECT_NE(asked.substr(0, 2), "\\\\");
+  }
+}
+
+// A second pass reads the log that the first wrote: both jobs' trials name it alike.
+TEST(FfmpegArgsPlan, PassLogPrefixIsTheSameInEveryJob) {
+  Folders folders{{"C:\\logs\\", "c:/LOGS/"}, {}};
+  const TrialPlan first =
+      PlanTrial(Job("-pass 1 -passlogfile C:\\logs\\x -f null NUL"), kScratch, 1, folders.Ask());
+  const TrialPlan second =
+      PlanTrial(Job("-pass 2 -passlogfile c:/LOGS/X"), kScratch, 2, folders.Ask());
+  const TrialPlan other = PlanTrial(Job("-pass 1 -passlogfile C:\\logs\\y"), kScratch, 1,
+                                    folders.Ask());
+  ASSERT_EQ(first.redirects.size(), 1u);
+  ASSERT_EQ(second.redirects.size(), 1u);
+  ASSERT_EQ(other.redirects.size(), 1u);
+  EXPECT_EQ(first.redirects[0].to.rfind(std::string(kScratch) + "\\redirected-passlog-", 0), 0u);
+  EXPECT_EQ(first.redirects[0].to.size(), std::string(kScratch).size() + 28);
+  EXPECT_EQ(first.redirects[0].to, second.redirects[0].to);
+  EXPECT_NE(first.redirects[0].to, other.redirects[0].to);
+}
+
+TEST(FfmpegArgsPlan, RefusesWhatOneNewNameCannotMove) {
+  struct Case {
+    std::string line;
+    std::string named;  // what the refusal names
+  } cases[] = {
+      {Job("-f tee \"a.mp4|[f=mpegts]C:\\b.ts\""), "C:b.ts"},
+      {Job("-vf \"metadata=mode=print:file=C\\\\:/meta.txt\""), "C:/meta.txt"},
+      {Job("-x264-params stats=C\\:/x.stats"), "C:/x.stats"},
+      {Job("-f mpegts udp://239.0.0.1:1234"), "udp://239.0.0.1:1234"},
+      {Job("-f segment C:\\out\\seg%03d.ts"), "C:\\out\\seg%03d.ts"},
+      {Job("-f hls -master_pl_name C:\\m.m3u8 out.m3u8"), "C:\\m.m3u8"},
+      {Job("-f mp4 crypto:C:\\x.enc"), "C:\\x.enc"},
+      {Job("-f mp4 foo:bar.mp4"), "foo:bar.mp4"},
+      {Job("-filter_complex_script C:\\graph.txt"), "C:\\graph.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Folders folders{{}, {}};
+    const TrialPlan plan = PlanTrial(c.line, kScratch, 2, folders.Ask());
+    EXPECT_FALSE(plan.tryable);
+    ASSERT_EQ(plan.refusals.size(), 1u);
+    EXPECT_NE(plan.refusals[0].find(c.named), std::string::npos) << plan.refusals[0];
+  }
+}
+
+// Relative names stay: the trial makes the folders they need that the export finds, and no other.
+TEST(FfmpegArgsPlan, MakesTheFoldersOfStayingNames) {
+  Folders folders{{"sub\\", "a\\..\\"}, {}};
+  const TrialPlan plan = PlanTrial(
+      Job("-f mp4 sub\\second.mp4 -f mp4 nosub\\x.mp4 -f tee \"sub/t.ts|a\\\\..\\\\u.ts\""),
+      kScratch, 2, folders.Ask());
+  EXPECT_TRUE(plan.tryable);
+  EXPECT_TRUE(plan.redirects.empty());
+  EXPECT_EQ(plan.folders, (std::vector<std::string>{"sub\\", "a\\..\\"}));
+  EXPECT_EQ(plan.line, Job("-f mp4 sub\\second.mp4 -f mp4 nosub\\x.mp4 -f tee "
+                           "\"sub/t.ts|a\\\\..\\\\u.ts\""));
+  EXPECT_EQ(plan.staying.size(), 5u);
+}
+
+TEST(FfmpegArgsPlan, EmptyLineIsNotTried) {
+  Folders folders{{}, {}};
+  const TrialPlan plan = PlanTrial("", kScratch, 2, folders.Ask());
+  EXPECT_FALSE(plan.tryable);
+  EXPECT_EQ(plan.refusals.size(), 1u);
+}
+
 }  // namespace
