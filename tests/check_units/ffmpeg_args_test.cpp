@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+#include "support/paths.h"
+#include "support/process.h"
+
 namespace {
 
 std::wstring WideFromAnsi(const std::string& text) {
@@ -409,7 +413,7 @@ const char kScratch[] = "C:\\Temp\\check scratch";
 struct Folders {
   std::vector<std::string> present;
   std::vector<std::string> asked;
-  FolderExists Ask() {
+  FolderLookup Ask() {
     return [this](const std::string& folder) {
       asked.push_back(folder);
       return std::find(present.begin(), present.end(), folder) != present.end();
@@ -529,6 +533,144 @@ TEST(FfmpegArgsPlan, EmptyLineIsNotTried) {
   const TrialPlan plan = PlanTrial("", kScratch, 2, folders.Ask());
   EXPECT_FALSE(plan.tryable);
   EXPECT_EQ(plan.refusals.size(), 1u);
+}
+
+// ---- With this generation's real ffmpeg.exe
+
+std::string Ffmpeg() { return Quote(RealFfmpegDir() + "ffmpeg.exe"); }
+
+// A folder of the test's own on Wine's C: drive, where the job's full paths point, holding one
+// marker file; removed with whatever ffmpeg left in it.
+class FfmpegArgsRealFfmpeg : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(RealFfmpegPresent()) << RealFfmpegDir();
+    marker_ = "C:\\check-units-" + std::to_string(GetCurrentProcessId()) + "\\";
+    ASSERT_TRUE(CreateDirectoryA(marker_.c_str(), nullptr));
+    ResetMarker();
+  }
+  void TearDown() override {
+    EmptyMarker();
+    RemoveDirectoryA(marker_.c_str());
+  }
+  void EmptyMarker() {
+    for (const std::string& name : FolderEntries(marker_)) DeleteFileA((marker_ + name).c_str());
+  }
+  void ResetMarker() {
+    EmptyMarker();
+    ASSERT_TRUE(WriteBytes(marker_ + "marker.txt", kMarker));
+  }
+  // The issue's three examples in one job, which reads a short test picture instead of the
+  // plug-in's stream.
+  std::string JobLine() const {
+    return Ffmpeg() + " -y -f lavfi -i testsrc=s=64x64:r=5:d=0.4 -c:v libx264 -f mp4 " + marker_ +
+           "wedding.mp4 -progress file:" + marker_ + "progress-x.txt -pass 1 -passlogfile " +
+           marker_ + "passlog-x -c:v libx264 \"clip.video.mp4\"";
+  }
+  static constexpr const char* kMarker = "marker: must stay as it is\r\n";
+  std::string marker_;
+};
+
+TEST_F(FfmpegArgsRealFfmpeg, RedirectedJobWritesOnlyInTheScratchFolder) {
+  // As the job stands, ffmpeg writes beside the marker: the check below would see a leak.
+  const std::string asIs = MakeTestFolder("as-is");
+  const ProgramRun unchanged = RunProgram(JobLine(), asIs);
+  ASSERT_TRUE(unchanged.started);
+  ASSERT_EQ(unchanged.exitCode, 0u) << unchanged.err;
+  EXPECT_TRUE(FileExists(marker_ + "wedding.mp4"));
+  EXPECT_TRUE(FileExists(marker_ + "progress-x.txt"));
+  EXPECT_TRUE(FileExists(marker_ + "passlog-x-0.log"));
+  ResetMarker();
+
+  const std::string scratch = MakeTestFolder("redirected");
+  const TrialPlan plan = PlanTrial(JobLine(), scratch, 2, FolderExists);
+  ASSERT_TRUE(plan.tryable) << (plan.refusals.empty() ? "" : plan.refusals[0]);
+  ASSERT_EQ(plan.redirects.size(), 3u);
+  const ProgramRun run = RunProgram(plan.line, scratch);
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_EQ(FolderEntries(marker_), std::vector<std::string>{"marker.txt"});
+  EXPECT_EQ(ReadBytes(marker_ + "marker.txt"), kMarker);
+  for (const Redirect& redirect : plan.redirects) {
+    SCOPED_TRACE(redirect.to);
+    EXPECT_EQ(redirect.folder, TargetFolder::Exists);
+    const std::string written =
+        redirect.to + (redirect.from == marker_ + "passlog-x" ? "-0.log" : "");
+    EXPECT_TRUE(FileExists(written));
+  }
+  EXPECT_TRUE(FileExists(scratch + "clip.video.mp4"));
+}
+
+// Where the job's folder is missing, the trial fails to open its file, as the export would.
+TEST_F(FfmpegArgsRealFfmpeg, MissingFolderFailsInTheTrialToo) {
+  const std::string scratch = MakeTestFolder();
+  const std::string line = Ffmpeg() + " -y -f lavfi -i testsrc=s=64x64:r=5:d=0.4 -progress " +
+                           marker_ + "gone\\progress-x.txt -c:v libx264 \"clip.video.mp4\"";
+  const TrialPlan plan = PlanTrial(line, scratch, 2, FolderExists);
+  ASSERT_TRUE(plan.tryable);
+  ASSERT_EQ(plan.redirects.size(), 1u);
+  EXPECT_EQ(plan.redirects[0].folder, TargetFolder::Missing);
+  const ProgramRun run = RunProgram(plan.line, scratch);
+  ASSERT_TRUE(run.started);
+  EXPECT_NE(run.exitCode, 0u);
+  EXPECT_NE(run.err.find("progress"), std::string::npos) << run.err;
+  EXPECT_EQ(FolderEntries(scratch), std::vector<std::string>{});
+  EXPECT_EQ(FolderEntries(marker_), std::vector<std::string>{"marker.txt"});
+}
+
+// ffmpeg's own account of its split (-v debug): one record per option or output, "Reading option
+// 'X' ... matched as ...".
+std::string RolesByFfmpeg(const std::vector<CommandArg>& args, const std::string& log) {
+  std::string roles = "P";
+  size_t i = 1;
+  for (size_t at = log.find("Reading option '"); at != std::string::npos && i < args.size();) {
+    const size_t next = log.find("Reading option '", at + 1);
+    const std::string record = log.substr(at, next == std::string::npos ? next : next - at);
+    at = next;
+    const std::string matched = record.substr(record.find("...") + 3);
+    if (matched.find("matched as output url") != std::string::npos) {
+      roles += 'O';
+      i += 1;
+    } else if (matched.find("matched as input url") != std::string::npos) {
+      roles += "IN";
+      i += 2;
+    } else if (matched.find("matched as AVOption") != std::string::npos) {
+      roles += "AV";
+      i += 2;
+    } else if (matched.find("matched as option") != std::string::npos) {
+      // Whether a value went with it shows in where the next record starts.
+      const std::string nextText =
+          next == std::string::npos ? "" : log.substr(next + 16, log.find('\'', next + 16) - next - 16);
+      const bool valued = i + 2 < args.size() && args[i + 1].text != nextText &&
+                          args[i + 2].text == nextText;
+      roles += valued ? "MV" : "M";
+      i += valued ? 2 : 1;
+    } else {
+      roles += 'E';  // "--", which ffmpeg reads and says nothing of
+      i += 1;
+    }
+  }
+  return roles;
+}
+
+TEST_F(FfmpegArgsRealFfmpeg, ArgumentsReadAsFfmpegReadsThem) {
+  const std::string lines[] = {
+      Ffmpeg() + " -v debug -hide_banner -y -an -noautorotate -autorotate 0 -f lavfi -i "
+                 "nullsrc=s=16x16:d=0.04 -c:v:0 libx264 -crf 18 -x264-params ref=1 -b:v 1M "
+                 "-nostdin -pass 1 -stats -f null NUL -f null -- -",
+      Ffmpeg() + " -loglevel debug -f lavfi -i nullsrc=s=16x16:d=0.04 -metadata \"title=a \\\"b\\\"\" "
+                 "-vframes 1 -f null \"clip -c:v libx264 -crf 18.video.mp4\"",
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    std::vector<CommandArg> args;
+    ASSERT_TRUE(SplitCommandLine(line, &args));
+    const ProgramRun run = RunProgram(line, MakeTestFolder());
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_NE(run.err.find("Finished splitting the commandline."), std::string::npos);
+    EXPECT_EQ(Roles(ClassifyArgs(args)), RolesByFfmpeg(args, run.err));
+  }
 }
 
 }  // namespace
