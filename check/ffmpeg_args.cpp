@@ -375,6 +375,12 @@ Landing LandingOfPath(const std::string& path) {
 
 // ---- The files that an argument names
 
+// An output's name, or a pattern option's, with a '%' is a pattern for numbered or dated names
+// (image2, segment, HLS, strftime), as far as the scan can tell without knowing the muxer.
+NameKind Numbered(const std::string& name) {
+  return name.find('%') == std::string::npos ? NameKind::File : NameKind::Series;
+}
+
 // Muxers that open no file of their output's name: the null muxer, and SDL's window title.
 bool NamesNoFile(const std::string& format) {
   return format == "null" || format == "sdl" || format == "sdl2";
@@ -432,7 +438,6 @@ class Scanner {
             bool whole, NameKind kind) {
     const Landing landing = LandingOfPath(path);
     if (!landing.file) return;
-    if (kind == NameKind::File && path.find('%') != std::string::npos) kind = NameKind::Series;
     Add(arg, by, name, path, landing, kind, whole);
   }
 
@@ -445,8 +450,11 @@ class Scanner {
              bool whole) {
     switch (writer.role) {
       case WriterRole::File:
+      case WriterRole::Pattern:
       case WriterRole::Prefix: {
-        const NameKind kind = writer.role == WriterRole::Prefix ? NameKind::Prefix : NameKind::File;
+        const NameKind kind = writer.role == WriterRole::Prefix    ? NameKind::Prefix
+                              : writer.role == WriterRole::Pattern ? Numbered(value)
+                                                                   : NameKind::File;
         if (writer.opener == Opener::Url) Url(arg, by, value, whole, kind);
         else Path(arg, by, value, value, whole, kind);
         return;
@@ -593,8 +601,10 @@ class Scanner {
       return;
     }
     if (file == "-") return;  // standard output for those that print; else a file "-" here
-    if (writer->opener == Opener::Url) Url(arg, what, file, false, NameKind::File);
-    else Path(arg, what, file, file, false, NameKind::File);
+    // signature writes one file per input, numbered after its name, when it has more than one.
+    const NameKind kind = filter == "signature" ? Numbered(file) : NameKind::File;
+    if (writer->opener == Opener::Url) Url(arg, what, file, false, kind);
+    else Path(arg, what, file, file, false, kind);
   }
 
   // One tee output; false where ffmpeg would stop reading the list.
@@ -618,7 +628,7 @@ class Scanner {
     }
     const std::string name = output.substr(at);
     if (format == "tee") Tee(arg, by, name);
-    else if (!name.empty() && !NamesNoFile(format)) Url(arg, by, name, false, NameKind::File);
+    else if (!name.empty() && !NamesNoFile(format)) Url(arg, by, name, false, Numbered(name));
     return true;
   }
 
@@ -764,7 +774,7 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
       } else if (text != "-" && !NamesNoFile(muxer)) {
         const bool own = i + 1 == texts.size();  // the template puts the job's name last
         scanner.Url(arg, own ? "the job's output" : "an output of the options' own", text, true,
-                    NameKind::File);
+                    Numbered(text));
       }
       format.clear();
       fifoFormat.clear();
@@ -822,7 +832,7 @@ std::vector<WrittenFile> FilesOutsideFolder(const FfmpegLine& scanned) {
 }
 
 TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, int job,
-                    const FolderExists& folderExists) {
+                    const FolderLookup& lookUpFolder) {
   TrialPlan plan;
   const FfmpegLine scanned = ScanFfmpegLine(line);
   if (!scanned.split) {
@@ -834,7 +844,7 @@ TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, i
   for (const WrittenFile& file : scanned.files) {
     if (file.place == Place::Stays) {
       plan.staying.push_back(file);
-      if (!file.folder.empty() && folderExists(file.folder) &&
+      if (!file.folder.empty() && lookUpFolder(file.folder) &&
           std::find(plan.folders.begin(), plan.folders.end(), file.folder) == plan.folders.end()) {
         plan.folders.push_back(file.folder);
       }
@@ -843,7 +853,7 @@ TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, i
       redirect.arg = file.arg;
       redirect.from = file.path;
       if (IsShare(file.path)) redirect.folder = TargetFolder::NotLookedUp;
-      else if (!file.folder.empty() && !folderExists(file.folder)) redirect.folder = TargetFolder::Missing;
+      else if (!file.folder.empty() && !lookUpFolder(file.folder)) redirect.folder = TargetFolder::Missing;
       std::string name = file.kind == NameKind::Prefix
                              ? "redirected-passlog-" + PrefixDigits(file.path)
                              : "redirected-job" + std::to_string(job) + "-arg" +

@@ -4,17 +4,24 @@
 // other byte of the line stays as the export runs it; the plain check uses it to warn of files
 // that the export writes outside its output folder.
 //
-// What ffmpeg writes is known from the project's FFmpeg 4.1 build (ffmpeg_options.h). Limits:
+// What ffmpeg writes is known from the FFmpeg 4.1 builds the project uses (ffmpeg_options.h);
+// another version of ffmpeg.exe has options of its own, which this does not know. Limits:
 // - Names inside files that the scan does not read (filter scripts, presets, the lavfi device's
-//   graph_file) are reported as unknown places, never as safe ones.
+//   graph_file) are reported as unknown places, never as safe ones; so is a URL scheme that the
+//   build does not write to, though ffmpeg would only fail on it.
 // - Files that a muxer makes beside an output (segments, playlists, keys, temporary files) go
 //   where the output goes and are not listed apart; nor are files that an encoder library makes
 //   beside a listed one (x264's .mbtree beside its stats).
 // - ffmpeg's own report (-report, FFREPORT in the environment) is left to the caller, but for
-//   -report's file in the current folder. A URL scheme that the build does not write to counts
-//   as an unknown place, though ffmpeg would only fail on it.
-// - It assumes that every option it does not know is one that ffmpeg knows (a codec, format or
-//   filter option) and takes the next argument as its value, as ffmpeg does.
+//   -report's file in the current folder.
+// - It errs on the side of writing: an option that only reads in this job (-passlogfile in a
+//   second pass), a muxer's option for another muxer, options after the last output and
+//   parameters of a list that ffmpeg rejects count as writing. Every option it does not know is
+//   taken for a codec, format or filter option with a value, as ffmpeg takes it.
+// - The names are given as the job writes them. ffmpeg opens some (-vstats_file, psnr's and
+//   ssim's stats_file) with the C library, which reads a name beyond ASCII in the ANSI code page
+//   rather than as UTF-8: the file then has another name; under a double-byte code page its
+//   bytes can even swallow a separator, which keeps the file nearer the folder, never farther.
 // - The line is converted from the ANSI code page one character at a time, which must give the
 //   same text as Windows' conversion of the whole line; when it does not, nothing is claimed.
 #pragma once
@@ -77,7 +84,7 @@ struct WrittenFile {
   int arg = 0;         // the argument that names it
   std::string by;      // what writes it, in the user's words: "-progress", "the job's output", ...
   std::string name;    // the name as ffmpeg opens it, URL scheme included
-  std::string path;    // the file's path, "file:" and other schemes removed
+  std::string path;    // the file's path, "file:" and other schemes removed; "" for the others
   std::string folder;  // path up to its last separator, or a drive's "C:"; "" in the current one
   Place place = Place::Stays;
   NameKind kind = NameKind::File;
@@ -105,7 +112,7 @@ std::vector<WrittenFile> FilesOutsideFolder(const FfmpegLine& scanned);
 // Whether a folder is there as the export finds it. The folder is as the job names it (a
 // WrittenFile's folder): a full path, a drive's "C:", or relative to the folder the export runs
 // in. Never asked of a share (\\server\share\...): the check does not contact other machines.
-using FolderExists = std::function<bool(const std::string& folder)>;
+using FolderLookup = std::function<bool(const std::string& folder)>;
 
 enum class TargetFolder {
   Exists,
@@ -138,4 +145,4 @@ struct TrialPlan {
 // the trial must never make, so that ffmpeg fails there as in the export. The job can be tried
 // when every such file moves and the changed line, split again, writes nothing else outside.
 TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, int job,
-                    const FolderExists& folderExists);
+                    const FolderLookup& lookUpFolder);

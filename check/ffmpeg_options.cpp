@@ -87,8 +87,8 @@ constexpr OptionWriter kOptionWriters[] = {
     // muxers: segment and stream_segment, hls, dash, webm_chunk
     {"segment_list", WriterRole::File, Opener::Url, true},
     {"segment_header_filename", WriterRole::File, Opener::Url, true},
-    {"hls_segment_filename", WriterRole::File, Opener::Url, true},
-    {"hls_subtitle_path", WriterRole::File, Opener::Url, true},
+    {"hls_segment_filename", WriterRole::Pattern, Opener::Url, true},
+    {"hls_subtitle_path", WriterRole::Pattern, Opener::Url, true},
     {"hls_fmp4_init_filename", WriterRole::BesideOutput, Opener::Url, true},
     {"master_pl_name", WriterRole::BesideOutput, Opener::Url, true},
     {"init_seg_name", WriterRole::BesideOutput, Opener::Url, true},

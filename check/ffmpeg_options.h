@@ -25,6 +25,7 @@ enum class Opener {
 
 enum class WriterRole {
   File,          // the value is the file
+  Pattern,       // the value is a pattern for numbered or dated files' names
   Prefix,        // the value begins the files' names
   BesideOutput,  // a name the muxer places relative to its output's folder
   Graph,         // a filter graph

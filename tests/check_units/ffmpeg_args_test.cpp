@@ -336,6 +336,11 @@ TEST(FfmpegArgsScan, FilesTheJobWrites) {
         {16, "seg%d.ts", kStays, kSeries, false},
         {16, "\\\\server\\s\\y.mkv", kLeaves, kFile, false},
         {17, "clip.video.mp4", kStays, kFile, true}}},
+      // A '%' makes a pattern in an output's name, not in -progress's.
+      {Job("-progress C:\\100%.txt -f image2 C:\\f%03d.png"),
+       {{15, "C:\\100%.txt", kLeaves, kFile, true},
+        {18, "C:\\f%03d.png", kLeaves, kSeries, true},
+        {19, "clip.video.mp4", kStays, kFile, true}}},
       // segment and HLS.
       {Job("-f segment -segment_list C:\\list.m3u8 seg%03d.ts -f segment C:\\out\\seg%03d.ts"),
        {{17, "C:\\list.m3u8", kLeaves, kFile, true},
