@@ -16,8 +16,7 @@ namespace {
 
 std::wstring Widen(UINT codePage, const char* bytes, size_t count) {
   if (count == 0) return std::wstring();
-  const int length =
-      MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(count), nullptr, 0);
+  const int length = MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(count), nullptr, 0);
   if (length <= 0) return std::wstring();
   std::wstring wide(static_cast<size_t>(length), L'\0');
   MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(count), wide.data(), length);
@@ -30,8 +29,8 @@ std::string Narrow(UINT codePage, const std::wstring& wide) {
                                          nullptr, 0, nullptr, nullptr);
   if (length <= 0) return std::string();
   std::string text(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), text.data(),
-                      length, nullptr, nullptr);
+  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
+                      nullptr, nullptr);
   return text;
 }
 
@@ -204,17 +203,18 @@ std::vector<ArgUse> Classify(const std::vector<std::string>& texts) {
     }
     // Options match by the name before a stream specifier ("-c:v").
     const std::string name = text.substr(1, text.find(':') - 1);
-    if (const MainTakes* takes = FindMainOption(name)) {
+    MainTakes takes = MainTakes::Value;
+    if (FindMainOption(name, &takes)) {
       use = {ArgRole::Option, name, -1};
-      const bool valued = *takes == MainTakes::Value || *takes == MainTakes::Negatable;
+      const bool valued = takes == MainTakes::Value || takes == MainTakes::Negatable;
       at = valued ? takeValue(at, name) : at + 1;
       continue;
     }
     // ffmpeg tries a codec or format option of the name before "-noNAME"; none of this build's
     // begins with "no" and the name of a boolean, so asking first changes nothing.
     if (name.size() > 2 && name.compare(0, 2, "no") == 0) {
-      const MainTakes* takes = FindMainOption(name.substr(2));
-      if (takes && (*takes == MainTakes::Boolean || *takes == MainTakes::Negatable)) {
+      if (FindMainOption(name.substr(2), &takes) &&
+          (takes == MainTakes::Boolean || takes == MainTakes::Negatable)) {
         use = {ArgRole::Option, name.substr(2), -1};
         ++at;
         continue;
@@ -346,8 +346,8 @@ Landing LandingOfPath(const std::string& path) {
       return {true, Place::Leaves, "a full path outside the folder"};
     }
     return {true, Place::Leaves,
-            "on drive " + path.substr(0, 2) + " but not in the folder (in that drive's current "
-            "folder)"};
+            "on drive " + path.substr(0, 2) +
+                " but not in the folder (in that drive's current folder)"};
   }
   int depth = 0;
   std::string component;
@@ -411,25 +411,19 @@ class Scanner {
       return;
     }
     switch (found) {
-      case Scheme::File:
-        Path(arg, by, url, rest, whole, kind);
-        return;
-      case Scheme::Pipe:
-        return;
+      case Scheme::File: Path(arg, by, url, rest, whole, kind); return;
+      case Scheme::Pipe: return;
       case Scheme::Crypto:  // "crypto:URL" or "crypto+URL"
         Url(arg, by, plus == std::string::npos ? rest : url.substr(plus + 1), false, kind);
         return;
       case Scheme::Md5:  // the hash goes to the URL, or to standard output without one
         if (!rest.empty()) Url(arg, by, rest, false, kind);
         return;
-      case Scheme::Tee:
-        Tee(arg, "a tee: part of " + by, rest);
-        return;
+      case Scheme::Tee: Tee(arg, "a tee: part of " + by, rest); return;
       case Scheme::Network:
         Add(arg, by, url, "", {true, Place::Network, "over the network"}, kind, false);
         return;
-      case Scheme::Unknown:
-        break;
+      case Scheme::Unknown: break;
     }
     Add(arg, by, url, "", {true, Place::Unknown, UnknownScheme(scheme)}, kind, false);
   }
@@ -459,12 +453,8 @@ class Scanner {
         else Path(arg, by, value, value, whole, kind);
         return;
       }
-      case WriterRole::BesideOutput:
-        Url(arg, by, value, false, NameKind::BesideOutput);
-        return;
-      case WriterRole::Graph:
-        Graph(arg, by, value);
-        return;
+      case WriterRole::BesideOutput: Url(arg, by, value, false, NameKind::BesideOutput); return;
+      case WriterRole::Graph: Graph(arg, by, value); return;
       case WriterRole::MuxerOptions:
         ForEachPair(value, [&](const std::string& key, const std::string& inner) {
           MuxerOption(arg, key + " in " + by, key, inner);
@@ -475,13 +465,11 @@ class Scanner {
           CodecParam(arg, by, writer.name, key, inner);
         });
         return;
-      case WriterRole::X264Opts:
-        X264Opts(arg, by, writer.name, value);
-        return;
+      case WriterRole::X264Opts: X264Opts(arg, by, writer.name, value); return;
       case WriterRole::Unseen:
         Add(arg, by, "", "",
-            {true, Place::Unknown, "it reads more options from " + value + ", which the check "
-                                   "does not read"},
+            {true, Place::Unknown,
+             "it reads more options from " + value + ", which the check does not read"},
             NameKind::File, false);
         return;
     }
@@ -568,8 +556,7 @@ class Scanner {
   // the option whose turn it is; after a named one the turns start again from the first option,
   // passing over the one whose turn came last. The filter opens its file once all are set, under
   // the last value given.
-  void Filter(int arg, const std::string& by, const std::string& name,
-              const std::string& options) {
+  void Filter(int arg, const std::string& by, const std::string& name, const std::string& options) {
     const size_t id = name.find('@');
     const std::string filter = id + 1 < name.size() ? name.substr(0, id) : name;
     const FilterWriter* writer = FindFilterWriter(filter);
@@ -650,9 +637,8 @@ class Scanner {
       const size_t keyEnd = text.find_first_of(":=", at);
       if (keyEnd != at && keyEnd != std::string::npos && text[keyEnd] == '=') {
         const size_t valueEnd = text.find(':', keyEnd + 1);
-        std::string value = text.substr(keyEnd + 1, valueEnd == std::string::npos
-                                                         ? std::string::npos
-                                                         : valueEnd - keyEnd - 1);
+        std::string value = text.substr(
+            keyEnd + 1, valueEnd == std::string::npos ? std::string::npos : valueEnd - keyEnd - 1);
         if (value.empty()) value = "1";
         CodecParam(arg, by, option, text.substr(at, keyEnd - at), value);
       }
@@ -688,12 +674,9 @@ bool Movable(const WrittenFile& file) {
 
 std::string WhyNotMoved(const WrittenFile& file) {
   switch (file.place) {
-    case Place::Network:
-      return "a trial must not send anything over the network";
-    case Place::Unknown:
-      return "the check cannot tell where that goes";
-    default:
-      break;
+    case Place::Network: return "a trial must not send anything over the network";
+    case Place::Unknown: return "the check cannot tell where that goes";
+    default: break;
   }
   if (file.kind == NameKind::Series) {
     return "its name is a pattern for numbered or dated names, which one new name would not keep";
@@ -810,14 +793,10 @@ std::string DescribeWrite(const WrittenFile& file) {
   if (file.kind == NameKind::Prefix) what = "files whose names begin with " + file.path;
   if (file.kind == NameKind::Series) what = "numbered or dated files named after " + file.path;
   switch (file.place) {
-    case Place::Stays:
-      return who + " writes " + what + " in the folder";
-    case Place::Leaves:
-      return who + " writes " + what + ", " + file.where;
-    case Place::Network:
-      return who + " sends to " + file.name + " over the network";
-    case Place::Unknown:
-      break;
+    case Place::Stays: return who + " writes " + what + " in the folder";
+    case Place::Leaves: return who + " writes " + what + ", " + file.where;
+    case Place::Network: return who + " sends to " + file.name + " over the network";
+    case Place::Unknown: break;
   }
   if (file.name.empty()) return who + " may write files that the check cannot see: " + file.where;
   return who + " writes to " + file.name + ", " + file.where;
@@ -852,8 +831,11 @@ TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, i
       Redirect redirect;
       redirect.arg = file.arg;
       redirect.from = file.path;
-      if (IsShare(file.path)) redirect.folder = TargetFolder::NotLookedUp;
-      else if (!file.folder.empty() && !lookUpFolder(file.folder)) redirect.folder = TargetFolder::Missing;
+      if (IsShare(file.path)) {
+        redirect.folder = TargetFolder::NotLookedUp;
+      } else if (!file.folder.empty() && !lookUpFolder(file.folder)) {
+        redirect.folder = TargetFolder::Missing;
+      }
       std::string name = file.kind == NameKind::Prefix
                              ? "redirected-passlog-" + PrefixDigits(file.path)
                              : "redirected-job" + std::to_string(job) + "-arg" +

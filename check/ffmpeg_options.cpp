@@ -2,67 +2,39 @@
 
 namespace {
 
-constexpr MainTakes kValue = MainTakes::Value;
-constexpr MainTakes kFlag = MainTakes::Flag;
-constexpr MainTakes kBoolean = MainTakes::Boolean;
-constexpr MainTakes kNegatable = MainTakes::Negatable;
-
-struct MainOption {
-  const char* name;
-  MainTakes takes;
-};
-
-// Every option of ffmpeg's own table that `-h full` lists, in byte order of their names. The
-// help options (h, version, formats, ...) take the next argument only when there is one, which
-// for a scan of a complete line is the same as taking a value.
-constexpr MainOption kMainOptions[] = {
-    {"-help", kValue}, {"?", kValue}, {"L", kValue}, {"ab", kValue}, {"abort_on", kValue},
-    {"absf", kValue}, {"ac", kValue}, {"accurate_seek", kBoolean}, {"acodec", kValue},
-    {"adrift_threshold", kValue}, {"af", kValue}, {"aframes", kValue}, {"an", kBoolean},
-    {"apad", kValue}, {"apre", kValue}, {"aq", kValue}, {"ar", kValue}, {"aspect", kValue},
-    {"async", kValue}, {"atag", kValue}, {"attach", kValue}, {"autorotate", kNegatable}, {"b", kValue},
-    {"benchmark", kBoolean}, {"benchmark_all", kBoolean}, {"bitexact", kBoolean},
-    {"bits_per_raw_sample", kValue}, {"bsf", kValue}, {"bsfs", kValue}, {"buildconf", kValue},
-    {"c", kValue}, {"canvas_size", kValue}, {"channel_layout", kValue},
-    {"chroma_intra_matrix", kValue}, {"codec", kValue}, {"codecs", kValue}, {"colors", kValue},
-    {"copy_unknown", kBoolean}, {"copyinkf", kBoolean}, {"copypriorss", kValue}, {"copytb", kValue},
-    {"copyts", kBoolean}, {"cpuflags", kValue}, {"dcodec", kValue}, {"debug_ts", kBoolean},
-    {"decoders", kValue}, {"deinterlace", kBoolean}, {"demuxers", kValue}, {"devices", kValue},
-    {"dframes", kValue}, {"discard", kValue}, {"disposition", kValue}, {"dn", kBoolean},
-    {"dts_delta_threshold", kValue}, {"dts_error_threshold", kValue}, {"dump", kBoolean},
-    {"dump_attachment", kValue}, {"enc_time_base", kValue}, {"encoders", kValue}, {"f", kValue},
-    {"filter", kValue}, {"filter_complex", kValue}, {"filter_complex_script", kValue},
-    {"filter_complex_threads", kValue}, {"filter_hw_device", kValue}, {"filter_script", kValue},
-    {"filter_threads", kValue}, {"filters", kValue}, {"find_stream_info", kBoolean},
-    {"fix_sub_duration", kBoolean}, {"force_fps", kBoolean}, {"force_key_frames", kValue},
-    {"formats", kValue}, {"fpre", kValue}, {"frame_drop_threshold", kValue}, {"frames", kValue},
-    {"fs", kValue}, {"guess_layout_max", kValue}, {"h", kValue}, {"help", kValue},
-    {"hex", kBoolean}, {"hide_banner", kBoolean}, {"hwaccel", kValue}, {"hwaccel_device", kValue},
-    {"hwaccel_output_format", kValue}, {"hwaccels", kValue}, {"ignore_unknown", kBoolean},
-    {"init_hw_device", kValue}, {"inter_matrix", kValue}, {"intra", kBoolean},
-    {"intra_matrix", kValue}, {"isync", kBoolean}, {"itsoffset", kValue}, {"itsscale", kValue},
-    {"lavfi", kValue}, {"layouts", kValue}, {"loglevel", kValue}, {"map", kValue},
-    {"map_channel", kValue}, {"map_chapters", kValue}, {"map_metadata", kValue},
-    {"max_alloc", kValue}, {"max_error_rate", kValue}, {"max_muxing_queue_size", kValue},
-    {"metadata", kValue}, {"muxdelay", kValue}, {"muxers", kValue}, {"muxpreload", kValue},
-    {"n", kBoolean}, {"pass", kValue}, {"passlogfile", kValue}, {"pix_fmt", kValue},
-    {"pix_fmts", kValue}, {"pre", kValue}, {"profile", kValue}, {"program", kValue},
-    {"progress", kValue}, {"protocols", kValue}, {"psnr", kBoolean}, {"q", kValue},
-    {"qphist", kBoolean}, {"qscale", kValue}, {"qsv_device", kValue}, {"r", kValue},
-    {"rc_override", kValue}, {"re", kBoolean}, {"reinit_filter", kValue}, {"report", kFlag},
-    {"s", kValue}, {"same_quant", kFlag}, {"sameq", kFlag}, {"sample_fmt", kValue},
-    {"sample_fmts", kValue}, {"scodec", kValue}, {"sdp_file", kValue}, {"seek_timestamp", kValue},
-    {"shortest", kBoolean}, {"sinks", kValue}, {"sn", kBoolean}, {"sources", kValue},
-    {"spre", kValue}, {"ss", kValue}, {"sseof", kValue}, {"stag", kValue},
-    {"start_at_zero", kBoolean}, {"stats", kBoolean}, {"stdin", kBoolean}, {"stream_loop", kValue},
-    {"streamid", kValue}, {"t", kValue}, {"tag", kValue}, {"target", kValue},
-    {"thread_queue_size", kValue}, {"time_base", kValue}, {"timecode", kValue},
-    {"timelimit", kValue}, {"timestamp", kValue}, {"to", kValue}, {"top", kValue},
-    {"tvstd", kValue}, {"v", kValue}, {"vbsf", kValue}, {"vc", kValue}, {"vcodec", kValue},
-    {"version", kValue}, {"vf", kValue}, {"vframes", kValue}, {"vn", kBoolean}, {"vol", kValue},
-    {"vpre", kValue}, {"vstats", kFlag}, {"vstats_file", kValue}, {"vstats_version", kValue},
-    {"vsync", kValue}, {"vtag", kValue}, {"xerror", kBoolean}, {"y", kBoolean},
-};
+// Every option of ffmpeg's own table that `-h full` lists, by what it takes: those that take
+// nothing, those that also have a "-no" form, the one that takes a value and has one too, and all
+// the others, which take a value. The help options (h, version, formats, ...) take the next
+// argument only when there is one, which for a scan of a complete line is the same.
+// clang-format off
+constexpr const char* kFlags[] = {"report", "same_quant", "sameq", "vstats"};
+constexpr const char* kBooleans[] = {
+    "accurate_seek", "an", "benchmark", "benchmark_all", "bitexact", "copy_unknown", "copyinkf",
+    "copyts", "debug_ts", "deinterlace", "dn", "dump", "find_stream_info", "fix_sub_duration",
+    "force_fps", "hex", "hide_banner", "ignore_unknown", "intra", "isync", "n", "psnr", "qphist",
+    "re", "shortest", "sn", "start_at_zero", "stats", "stdin", "vn", "xerror", "y"};
+constexpr const char* kNegatables[] = {"autorotate"};
+constexpr const char* kValued[] = {
+    "-help", "?", "L", "ab", "abort_on", "absf", "ac", "acodec", "adrift_threshold", "af",
+    "aframes", "apad", "apre", "aq", "ar", "aspect", "async", "atag", "attach", "b",
+    "bits_per_raw_sample", "bsf", "bsfs", "buildconf", "c", "canvas_size", "channel_layout",
+    "chroma_intra_matrix", "codec", "codecs", "colors", "copypriorss", "copytb", "cpuflags",
+    "dcodec", "decoders", "demuxers", "devices", "dframes", "discard", "disposition",
+    "dts_delta_threshold", "dts_error_threshold", "dump_attachment", "enc_time_base", "encoders",
+    "f", "filter", "filter_complex", "filter_complex_script", "filter_complex_threads",
+    "filter_hw_device", "filter_script", "filter_threads", "filters", "force_key_frames", "formats",
+    "fpre", "frame_drop_threshold", "frames", "fs", "guess_layout_max", "h", "help", "hwaccel",
+    "hwaccel_device", "hwaccel_output_format", "hwaccels", "init_hw_device", "inter_matrix",
+    "intra_matrix", "itsoffset", "itsscale", "lavfi", "layouts", "loglevel", "map", "map_channel",
+    "map_chapters", "map_metadata", "max_alloc", "max_error_rate", "max_muxing_queue_size",
+    "metadata", "muxdelay", "muxers", "muxpreload", "pass", "passlogfile", "pix_fmt", "pix_fmts",
+    "pre", "profile", "program", "progress", "protocols", "q", "qscale", "qsv_device", "r",
+    "rc_override", "reinit_filter", "s", "sample_fmt", "sample_fmts", "scodec", "sdp_file",
+    "seek_timestamp", "sinks", "sources", "spre", "ss", "sseof", "stag", "stream_loop", "streamid",
+    "t", "tag", "target", "thread_queue_size", "time_base", "timecode", "timelimit", "timestamp",
+    "to", "top", "tvstd", "v", "vbsf", "vc", "vcodec", "version", "vf", "vframes", "vol", "vpre",
+    "vstats_file", "vstats_version", "vsync", "vtag"};
+// clang-format on
 
 // Options whose value names a file that ffmpeg writes, or text in which such names stand.
 constexpr OptionWriter kOptionWriters[] = {
@@ -136,8 +108,12 @@ struct CodecParamWriter {
 // build): the first pass's statistics, x264's decoded pictures and compiled OpenCL kernels, x265's
 // per-frame statistics and its analysis for later encodes.
 constexpr CodecParamWriter kCodecParamWriters[] = {
-    {"x264", "stats"}, {"x264", "dump-yuv"}, {"x264", "opencl-clbin"},
-    {"x265", "stats"}, {"x265", "csv"},      {"x265", "analysis-save"},
+    {"x264", "stats"},
+    {"x264", "dump-yuv"},
+    {"x264", "opencl-clbin"},
+    {"x265", "stats"},
+    {"x265", "csv"},
+    {"x265", "analysis-save"},
     {"x265", "analysis-reuse-file"},
 };
 
@@ -148,29 +124,53 @@ struct SchemeName {
 
 // The build's output protocols (`-protocols`), and the muxers that send to a URL of their own.
 constexpr SchemeName kSchemes[] = {
-    {"file", Scheme::File},          {"pipe", Scheme::Pipe},
-    {"crypto", Scheme::Crypto},      {"md5", Scheme::Md5},
-    {"tee", Scheme::Tee},            {"ffrtmpcrypt", Scheme::Network},
-    {"ffrtmphttp", Scheme::Network}, {"ftp", Scheme::Network},
-    {"gopher", Scheme::Network},     {"http", Scheme::Network},
-    {"httpproxy", Scheme::Network},  {"https", Scheme::Network},
-    {"icecast", Scheme::Network},    {"prompeg", Scheme::Network},
-    {"rtmp", Scheme::Network},       {"rtmpe", Scheme::Network},
-    {"rtmps", Scheme::Network},      {"rtmpt", Scheme::Network},
-    {"rtmpte", Scheme::Network},     {"rtmpts", Scheme::Network},
-    {"rtp", Scheme::Network},        {"srtp", Scheme::Network},
-    {"tcp", Scheme::Network},        {"tls", Scheme::Network},
-    {"udp", Scheme::Network},        {"udplite", Scheme::Network},
-    {"rtsp", Scheme::Network},       {"sap", Scheme::Network},
+    {"file", Scheme::File},
+    {"pipe", Scheme::Pipe},
+    {"crypto", Scheme::Crypto},
+    {"md5", Scheme::Md5},
+    {"tee", Scheme::Tee},
+    {"ffrtmpcrypt", Scheme::Network},
+    {"ffrtmphttp", Scheme::Network},
+    {"ftp", Scheme::Network},
+    {"gopher", Scheme::Network},
+    {"http", Scheme::Network},
+    {"httpproxy", Scheme::Network},
+    {"https", Scheme::Network},
+    {"icecast", Scheme::Network},
+    {"prompeg", Scheme::Network},
+    {"rtmp", Scheme::Network},
+    {"rtmpe", Scheme::Network},
+    {"rtmps", Scheme::Network},
+    {"rtmpt", Scheme::Network},
+    {"rtmpte", Scheme::Network},
+    {"rtmpts", Scheme::Network},
+    {"rtp", Scheme::Network},
+    {"srtp", Scheme::Network},
+    {"tcp", Scheme::Network},
+    {"tls", Scheme::Network},
+    {"udp", Scheme::Network},
+    {"udplite", Scheme::Network},
+    {"rtsp", Scheme::Network},
+    {"sap", Scheme::Network},
 };
+
+template <size_t N>
+bool Lists(const char* const (&names)[N], std::string_view name) {
+  for (const char* listed : names) {
+    if (name == listed) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
-const MainTakes* FindMainOption(std::string_view name) {
-  for (const MainOption& option : kMainOptions) {
-    if (name == option.name) return &option.takes;
-  }
-  return nullptr;
+bool FindMainOption(std::string_view name, MainTakes* takes) {
+  if (Lists(kFlags, name)) *takes = MainTakes::Flag;
+  else if (Lists(kBooleans, name)) *takes = MainTakes::Boolean;
+  else if (Lists(kNegatables, name)) *takes = MainTakes::Negatable;
+  else if (Lists(kValued, name)) *takes = MainTakes::Value;
+  else return false;
+  return true;
 }
 
 const OptionWriter* FindOptionWriter(std::string_view name) {

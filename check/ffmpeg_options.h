@@ -5,17 +5,18 @@
 // own account of each argument (`-v debug` prints "matched as option 'x' ... with argument").
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 enum class MainTakes {
-  Value,     // the next argument (for the help options, when there is one)
-  Flag,      // nothing
-  Boolean,   // nothing; "-noNAME" turns it off
-  Negatable, // the next argument; "-noNAME" alone turns it off
+  Value,      // the next argument (for the help options, when there is one)
+  Flag,       // nothing
+  Boolean,    // nothing; "-noNAME" turns it off
+  Negatable,  // the next argument; "-noNAME" alone turns it off
 };
 
-// nullptr when ffmpeg's own table has no option of that name.
-const MainTakes* FindMainOption(std::string_view name);
+// False when ffmpeg's own table has no option of that name.
+bool FindMainOption(std::string_view name, MainTakes* takes);
 
 // How ffmpeg opens a name that it writes.
 enum class Opener {
@@ -49,9 +50,9 @@ const OptionWriter* FindOptionWriter(std::string_view name);
 struct FilterWriter {
   const char* filter;
   const char* option;
-  const char* alias;      // another name of the same option, or ""
-  int position;           // its turn among the filter's options, for a value given without a name
-  int options;            // how many options the filter has, an option's other names not counted
+  const char* alias;  // another name of the same option, or ""
+  int position;       // its turn among the filter's options, for a value given without a name
+  int options;        // how many options the filter has, an option's other names not counted
   Opener opener;
   const char* byDefault;  // written when the option is not given, or nullptr
 };
@@ -65,10 +66,10 @@ bool IsCodecParamWriter(std::string_view option, std::string_view key);
 enum class Scheme {
   Unknown,  // not a scheme the build writes to
   File,
-  Pipe,     // standard output, or another inherited handle
-  Crypto,   // encrypts into the URL that follows
-  Md5,      // writes the hash into the URL that follows, or to standard output
-  Tee,      // writes to each '|'-separated URL
+  Pipe,    // standard output, or another inherited handle
+  Crypto,  // encrypts into the URL that follows
+  Md5,     // writes the hash into the URL that follows, or to standard output
+  Tee,     // writes to each '|'-separated URL
   Network,
 };
 

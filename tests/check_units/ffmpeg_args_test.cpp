@@ -1,7 +1,7 @@
 #include "check/ffmpeg_args.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -16,8 +16,8 @@ namespace {
 
 std::wstring WideFromAnsi(const std::string& text) {
   if (text.empty()) return std::wstring();
-  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0);
+  const int length =
+      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(length), L'\0');
   MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
   return wide;
@@ -130,7 +130,7 @@ TEST(FfmpegArgsSplit, DoubleByteCharactersUnderCodePage932) {
   } cases[] = {
       // The trail byte 0x5C neither escapes the quote after it nor counts as a backslash.
       {"p \"\x95\x5C\" x", {"p", "\x95\x5C", "x"}},
-      {"p \x83\x5C\"a b\" c", {"p", "\x83\x5C" "a b", "c"}},
+      {"p \x83\x5C\"a b\" c", {"p", "\x83\\a b", "c"}},
       {"p \"C:\\\x95\x5C\\\" \"d\"", {"p", "C:\\\x95\x5C\" d"}},
       // A half-width katakana is one byte: the backslash after it escapes the quote.
       {"p \xB1\x5C\"q\" r", {"p", "\xB1\"q r"}},
@@ -219,8 +219,10 @@ TEST(FfmpegArgsClassify, OptionNames) {
 // A job's command line as the 32-bit plug-in makes it: the user's options stand from argument 14,
 // the job's own output name comes after them.
 std::string Job(const std::string& options, const std::string& name = "clip.video.mp4") {
-  return "\"C:\\ffmpeg\\bin\\ffmpeg.exe\" -y -f rawvideo -vcodec rawvideo -pix_fmt bgr24 "
-         "-s 1920x1080 -r 30000/1001 -i \"-\" " + options + " \"" + name + "\"";
+  const std::string head =
+      "\"C:\\ffmpeg\\bin\\ffmpeg.exe\" -y -f rawvideo -vcodec rawvideo -pix_fmt bgr24 "
+      "-s 1920x1080 -r 30000/1001 -i \"-\" ";
+  return head + options + " \"" + name + "\"";
 }
 
 struct Written {
@@ -246,7 +248,9 @@ std::vector<std::string> Rendered(const std::vector<Written>& files) {
 
 std::vector<std::string> Rendered(const std::vector<WrittenFile>& files) {
   std::vector<std::string> lines;
-  for (const WrittenFile& f : files) lines.push_back(Render(f.arg, f.path, f.place, f.kind, f.whole));
+  for (const WrittenFile& f : files) {
+    lines.push_back(Render(f.arg, f.path, f.place, f.kind, f.whole));
+  }
   return lines;
 }
 
@@ -265,7 +269,8 @@ TEST(FfmpegArgsScan, FilesTheJobWrites) {
        {{18, "C:\\Important\\wedding.mp4", kLeaves, kFile, true},
         {21, "clip.video.mp4", kStays, kFile, true}}},
       {Job("-progress file:C:\\progress-x.txt"),
-       {{15, "C:\\progress-x.txt", kLeaves, kFile, true}, {16, "clip.video.mp4", kStays, kFile, true}}},
+       {{15, "C:\\progress-x.txt", kLeaves, kFile, true},
+        {16, "clip.video.mp4", kStays, kFile, true}}},
       {Job("-pass 1 -passlogfile C:\\passlog-x"),
        {{17, "C:\\passlog-x", kLeaves, NameKind::Prefix, true},
         {18, "clip.video.mp4", kStays, kFile, true}}},
@@ -325,7 +330,7 @@ TEST(FfmpegArgsScan, FilesTheJobWrites) {
         {22, "a.ts", kStays, kFile, false},
         {22, "..\\b.ts", kLeaves, kFile, false},
         {23, "clip.video.mp4", kStays, kFile, true}}},
-      // tee's outputs; its backslash escapes, so C:\b.ts is C:b.ts, on drive C: but not at its root.
+      // tee's outputs; its backslash escapes, so C:\b.ts is C:b.ts, on drive C: but not its root.
       {Job("-f tee \"a.mp4|[f=mpegts]C:\\b.ts\""),
        {{16, "a.mp4", kStays, kFile, false},
         {16, "C:b.ts", kLeaves, kFile, false},
@@ -369,8 +374,8 @@ TEST(FfmpegArgsScan, FilesTheJobWrites) {
            "[0:v] ssim@q = C\\\\:/ssim.log [s]\""),
        {{15, "C:/ssim.log", kLeaves, kFile, false}, {16, "clip.video.mp4", kStays, kFile, true}}},
       // The last value counts, and after a named option the turns start again.
-      {Job("-lavfi \"psnr=a.log:stats_version=2:C\\\\:/b.log\" -filter:v \"deshake=filename=C\\\\:/d.log:"
-           "-1:-1:-1:16:16:3:8:125:0:e.log\""),
+      {Job("-lavfi \"psnr=a.log:stats_version=2:C\\\\:/b.log\" "
+           "-filter:v \"deshake=filename=C\\\\:/d.log:-1:-1:-1:16:16:3:8:125:0:e.log\""),
        {{15, "C:/b.log", kLeaves, kFile, false},
         {17, "e.log", kStays, kFile, false},
         {18, "clip.video.mp4", kStays, kFile, true}}},
@@ -440,27 +445,50 @@ TEST(FfmpegArgsPlan, RedirectsWholeArgumentsIntoTheScratchFolder) {
     std::string name;                  // what replaces them
     TargetFolder folder;
   } cases[] = {
-      {Job("-c:v libx264 -f mp4 C:\\Important\\wedding.mp4 -c:v libx264"), {"C:\\Important\\"},
-       "C:\\Important\\wedding.mp4", "redirected-job2-arg18.mp4", TargetFolder::Exists},
+      {Job("-c:v libx264 -f mp4 C:\\Important\\wedding.mp4 -c:v libx264"),
+       {"C:\\Important\\"},
+       "C:\\Important\\wedding.mp4",
+       "redirected-job2-arg18.mp4",
+       TargetFolder::Exists},
       // ffmpeg fails to open it in the export, and so in the trial.
-      {Job("-c:v libx264 -f mp4 C:\\Important\\wedding.mp4 -c:v libx264"), {},
-       "C:\\Important\\wedding.mp4", "no-such-folder\\redirected-job2-arg18.mp4",
+      {Job("-c:v libx264 -f mp4 C:\\Important\\wedding.mp4 -c:v libx264"),
+       {},
+       "C:\\Important\\wedding.mp4",
+       "no-such-folder\\redirected-job2-arg18.mp4",
        TargetFolder::Missing},
-      {Job("-progress file:C:\\progress-x.txt"), {"C:\\"}, "file:C:\\progress-x.txt",
-       "redirected-job2-arg15.txt", TargetFolder::Exists},
+      {Job("-progress file:C:\\progress-x.txt"),
+       {"C:\\"},
+       "file:C:\\progress-x.txt",
+       "redirected-job2-arg15.txt",
+       TargetFolder::Exists},
       // Quotes go with the argument; a name without an extension keeps none.
-      {Job("-progress \"C:\\My Files\\progress\" -y"), {"C:\\My Files\\"},
-       "\"C:\\My Files\\progress\"", "redirected-job2-arg15", TargetFolder::Exists},
-      {Job("-sdp_file C:x.sdp"), {"C:"}, "C:x.sdp", "redirected-job2-arg15.sdp",
+      {Job("-progress \"C:\\My Files\\progress\" -y"),
+       {"C:\\My Files\\"},
+       "\"C:\\My Files\\progress\"",
+       "redirected-job2-arg15",
+       TargetFolder::Exists},
+      {Job("-sdp_file C:x.sdp"),
+       {"C:"},
+       "C:x.sdp",
+       "redirected-job2-arg15.sdp",
        TargetFolder::Exists},
       // The job's own name, from an absolute name prefix.
-      {Job("", "C:\\Abs\\clip.video.mp4"), {}, "\"C:\\Abs\\clip.video.mp4\"",
-       "no-such-folder\\redirected-job2-arg14.mp4", TargetFolder::Missing},
+      {Job("", "C:\\Abs\\clip.video.mp4"),
+       {},
+       "\"C:\\Abs\\clip.video.mp4\"",
+       "no-such-folder\\redirected-job2-arg14.mp4",
+       TargetFolder::Missing},
       // A share is not looked up.
-      {Job("-f mp4 \\\\server\\share\\x.mp4"), {}, "\\\\server\\share\\x.mp4",
-       "redirected-job2-arg16.mp4", TargetFolder::NotLookedUp},
-      {Job("-f segment -segment_list ..\\list.m3u8 seg%03d.ts"), {"..\\"}, "..\\list.m3u8",
-       "redirected-job2-arg17.m3u8", TargetFolder::Exists},
+      {Job("-f mp4 \\\\server\\share\\x.mp4"),
+       {},
+       "\\\\server\\share\\x.mp4",
+       "redirected-job2-arg16.mp4",
+       TargetFolder::NotLookedUp},
+      {Job("-f segment -segment_list ..\\list.m3u8 seg%03d.ts"),
+       {"..\\"},
+       "..\\list.m3u8",
+       "redirected-job2-arg17.m3u8",
+       TargetFolder::Exists},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -483,8 +511,8 @@ TEST(FfmpegArgsPlan, PassLogPrefixIsTheSameInEveryJob) {
       PlanTrial(Job("-pass 1 -passlogfile C:\\logs\\x -f null NUL"), kScratch, 1, folders.Ask());
   const TrialPlan second =
       PlanTrial(Job("-pass 2 -passlogfile c:/LOGS/X"), kScratch, 2, folders.Ask());
-  const TrialPlan other = PlanTrial(Job("-pass 1 -passlogfile C:\\logs\\y"), kScratch, 1,
-                                    folders.Ask());
+  const TrialPlan other =
+      PlanTrial(Job("-pass 1 -passlogfile C:\\logs\\y"), kScratch, 1, folders.Ask());
   ASSERT_EQ(first.redirects.size(), 1u);
   ASSERT_EQ(second.redirects.size(), 1u);
   ASSERT_EQ(other.redirects.size(), 1u);
@@ -645,9 +673,10 @@ std::string RolesByFfmpeg(const std::vector<CommandArg>& args, const std::string
     } else if (matched.find("matched as option") != std::string::npos) {
       // Whether a value went with it shows in where the next record starts.
       const std::string nextText =
-          next == std::string::npos ? "" : log.substr(next + 16, log.find('\'', next + 16) - next - 16);
-      const bool valued = i + 2 < args.size() && args[i + 1].text != nextText &&
-                          args[i + 2].text == nextText;
+          next == std::string::npos ? ""
+                                    : log.substr(next + 16, log.find('\'', next + 16) - next - 16);
+      const bool valued =
+          i + 2 < args.size() && args[i + 1].text != nextText && args[i + 2].text == nextText;
       roles += valued ? "MV" : "M";
       i += valued ? 2 : 1;
     } else {
@@ -663,8 +692,9 @@ TEST_F(FfmpegArgsRealFfmpeg, ArgumentsReadAsFfmpegReadsThem) {
       Ffmpeg() + " -v debug -hide_banner -y -an -noautorotate -autorotate 0 -f lavfi -i "
                  "nullsrc=s=16x16:d=0.04 -c:v:0 libx264 -crf 18 -x264-params ref=1 -b:v 1M "
                  "-nostdin -pass 1 -stats -f null NUL -f null -- -",
-      Ffmpeg() + " -loglevel debug -f lavfi -i nullsrc=s=16x16:d=0.04 -metadata \"title=a \\\"b\\\"\" "
-                 "-vframes 1 -f null \"clip -c:v libx264 -crf 18.video.mp4\"",
+      Ffmpeg() +
+          " -loglevel debug -f lavfi -i nullsrc=s=16x16:d=0.04 -metadata \"title=a \\\"b\\\"\" "
+          "-vframes 1 -f null \"clip -c:v libx264 -crf 18.video.mp4\"",
   };
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
