@@ -297,6 +297,9 @@ TEST(FfmpegArgsScan, FilesTheJobWrites) {
       // The options' text in the name: one relative name, no URL.
       {Job("", "clip -c:v libx264 -crf 18.video.mp4"),
        {{14, "clip -c:v libx264 -crf 18.video.mp4", kStays, kFile, true}}},
+      // A quote in the options takes the job's name into an option's value.
+      {Job("-metadata title=\"x"), {}},
+      {Job("-f mp4 C:\\x.mp4 -metadata comment=\""), {{16, "C:\\x.mp4", kLeaves, kFile, true}}},
       // Where names land.
       {Job("-f mp4 sub\\second.mp4 -f mp4 a\\..\\b.mp4 -f mp4 ..\\up.mp4 -f mp4 "
            "sub\\..\\..\\up2.mp4"),
@@ -401,6 +404,22 @@ TEST(FfmpegArgsScan, FilesTheJobWrites) {
     ASSERT_TRUE(scanned.split);
     EXPECT_EQ(Rendered(scanned.files), Rendered(c.files));
   }
+}
+
+// The trail byte 0x5C of a double-byte character is no separator.
+TEST(FfmpegArgsScan, DoubleByteNamesUnderCodePage932) {
+  if (GetACP() != 932) GTEST_SKIP() << "needs ANSI code page 932, this process has " << GetACP();
+  const FfmpegLine scanned =
+      ScanFfmpegLine(Job("-f mp4 C:\\\x95\x5C.mp4 -f mp4 \x95\x5C\\..\\x.mp4"));
+  ASSERT_EQ(scanned.files.size(), 3u);
+  EXPECT_EQ(scanned.files[0].path, "C:\\\x95\x5C.mp4");
+  EXPECT_EQ(scanned.files[0].folder, "C:\\");
+  EXPECT_EQ(scanned.files[1].place, Place::Stays);
+  EXPECT_EQ(scanned.files[1].folder, "\x95\x5C\\..\\");
+  const TrialPlan plan = PlanTrial(Job("-f mp4 C:\\\x95\x5C.mp4"), "C:\\s", 2,
+                                   [](const std::string& folder) { return folder == "C:\\"; });
+  ASSERT_EQ(plan.redirects.size(), 1u);
+  EXPECT_EQ(plan.redirects[0].to, "C:\\s\\redirected-job2-arg16.mp4");
 }
 
 // ---- The plain check's view and the trial's plan
