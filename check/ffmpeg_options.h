@@ -1,8 +1,9 @@
-// What the project's FFmpeg 4.1 build (N-92722, the npm 4.1.0 packages) says of its own options:
-// the main option table and the options, filters and URL schemes by which it writes files. Read
-// from that build's `ffmpeg -h full` (its main, muxer, codec, device, protocol and filter options)
-// and `-protocols`; whether a main option takes a value, and which take "-no", from its parser's
-// own account of each argument (`-v debug` prints "matched as option 'x' ... with argument").
+// What the project's FFmpeg 4.1 builds (N-92722, the npm 4.1.0 packages, 32-bit and 64-bit alike)
+// say of their own options: the main option table and the options, filters and URL schemes by
+// which they write files. Read from `ffmpeg -h full` (its main, muxer, codec, device, protocol and
+// filter options) and `-protocols`; whether a main option takes a value, and which take "-no",
+// from the parser's own account of each argument (`-v debug` prints "matched as option 'x' ...
+// with argument"), which agrees with the option table inside ffmpeg.exe.
 #pragma once
 
 #include <cstddef>
