@@ -435,6 +435,11 @@ class Scanner {
     Add(arg, by, name, path, landing, kind, whole);
   }
 
+  // Files that ffmpeg writes under names that the scan cannot see.
+  void Unseen(int arg, const std::string& by, const std::string& why) {
+    Add(arg, by, "", "", {true, Place::Unknown, why}, NameKind::File, false);
+  }
+
   // A file that ffmpeg writes under a name of its own, in the current folder.
   void Default(int arg, const std::string& by, const std::string& name, NameKind kind) {
     Add(arg, by, name, name, {}, kind, false);
@@ -467,10 +472,7 @@ class Scanner {
         return;
       case WriterRole::X264Opts: X264Opts(arg, by, writer.name, value); return;
       case WriterRole::Unseen:
-        Add(arg, by, "", "",
-            {true, Place::Unknown,
-             "it reads more options from " + value + ", which the check does not read"},
-            NameKind::File, false);
+        Unseen(arg, by, "it reads more options from " + value + ", which the check does not read");
         return;
     }
   }
@@ -774,6 +776,12 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
       if (option == "pass") passArg = arg;
       if (option == "passlogfile") passLogFile = true;
       if (option == "progress" && text == "-") continue;  // standard output, as for an output
+      if (option == "dump_attachment" && text.empty()) {
+        scanner.Unseen(arg, texts[use.optionArg],
+                       "it names the files after the attachments of an input file, which the "
+                       "check does not read");
+        continue;
+      }
       if (const OptionWriter* writer = FindOptionWriter(option)) {
         scanner.Value(arg, texts[use.optionArg], *writer, text, true);
       }

@@ -7,8 +7,11 @@
 // What ffmpeg writes is known from the FFmpeg 4.1 builds the project uses (ffmpeg_options.h);
 // another version of ffmpeg.exe has options of its own, which this does not know. Limits:
 // - Names inside files that the scan does not read (filter scripts, presets, the lavfi device's
-//   graph_file) are reported as unknown places, never as safe ones; so is a URL scheme that the
-//   build does not write to, though ffmpeg would only fail on it.
+//   graph_file, the attachments that -dump_attachment "" names its files after) are reported as
+//   unknown places, never as safe ones; so is a URL scheme that the build does not write to,
+//   though ffmpeg would only fail on it.
+// - Only what ffmpeg writes: inputs (-i, the movie filter) are read in a trial as in the export,
+//   over the network too.
 // - Files that a muxer makes beside an output (segments, playlists, keys, temporary files) go
 //   where the output goes and are not listed apart; nor are files that an encoder library makes
 //   beside a listed one (x264's .mbtree beside its stats).

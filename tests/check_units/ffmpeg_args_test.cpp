@@ -393,10 +393,11 @@ TEST(FfmpegArgsScan, FilesTheJobWrites) {
         {21, "C:/y.yuv", kLeaves, kFile, false},
         {22, "clip.video.mp4", kStays, kFile, true}}},
       // Options read from files that the scan does not read.
-      {Job("-filter_complex_script C:\\graph.txt -fpre x.ffpreset"),
+      {Job("-filter_complex_script C:\\graph.txt -fpre x.ffpreset -dump_attachment:t \"\""),
        {{15, "", Place::Unknown, kFile, false},
         {17, "", Place::Unknown, kFile, false},
-        {18, "clip.video.mp4", kStays, kFile, true}}},
+        {19, "", Place::Unknown, kFile, false},
+        {20, "clip.video.mp4", kStays, kFile, true}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
