@@ -216,13 +216,15 @@ TEST(FfmpegArgsClassify, OptionNames) {
 
 // ---- The files a job writes
 
-// A job's command line as the 32-bit plug-in makes it: the user's options stand from argument 14,
-// the job's own output name comes after them.
+// A job's command line as the 32-bit plug-in makes it: the user's options, pasted right behind
+// the input's "-", stand from argument 14 when they begin with a blank, as they mostly do; the
+// job's own output name comes after them.
+const char kJobHead[] =
+    "\"C:\\ffmpeg\\bin\\ffmpeg.exe\" -y -f rawvideo -vcodec rawvideo -pix_fmt bgr24 "
+    "-s 1920x1080 -r 30000/1001 -i \"-\"";
+
 std::string Job(const std::string& options, const std::string& name = "clip.video.mp4") {
-  const std::string head =
-      "\"C:\\ffmpeg\\bin\\ffmpeg.exe\" -y -f rawvideo -vcodec rawvideo -pix_fmt bgr24 "
-      "-s 1920x1080 -r 30000/1001 -i \"-\" ";
-  return head + options + " \"" + name + "\"";
+  return kJobHead + (" " + options) + " \"" + name + "\"";
 }
 
 struct Written {
@@ -300,6 +302,11 @@ TEST(FfmpegArgsScan, FilesTheJobWrites) {
       // A quote in the options takes the job's name into an option's value.
       {Job("-metadata title=\"x"), {}},
       {Job("-f mp4 C:\\x.mp4 -metadata comment=\""), {{16, "C:\\x.mp4", kLeaves, kFile, true}}},
+      // Options without a blank in front join the input's name: "-"-f is --f.
+      {kJobHead + std::string("-f mp4 C:\\x.mp4 \"clip.video.mp4\""),
+       {{14, "mp4", kStays, kFile, true},
+        {15, "C:\\x.mp4", kLeaves, kFile, true},
+        {16, "clip.video.mp4", kStays, kFile, true}}},
       // Where names land.
       {Job("-f mp4 sub\\second.mp4 -f mp4 a\\..\\b.mp4 -f mp4 ..\\up.mp4 -f mp4 "
            "sub\\..\\..\\up2.mp4"),
