@@ -823,8 +823,9 @@ TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, i
   TrialPlan plan;
   const FfmpegLine scanned = ScanFfmpegLine(line);
   if (!scanned.split) {
-    plan.refusals.push_back("the command line cannot be read character by character in this "
-                            "system's code page, so the check cannot tell what ffmpeg writes");
+    plan.refusals.push_back({-1,
+                             "the command line cannot be read character by character in this "
+                             "system's code page, so the check cannot tell what ffmpeg writes"});
     return plan;
   }
   std::vector<std::pair<int, std::string>> replaced;  // in the order of their arguments
@@ -853,7 +854,7 @@ TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, i
       replaced.emplace_back(file.arg, name);
       plan.redirects.push_back(redirect);
     } else {
-      plan.refusals.push_back(DescribeWrite(file) + "; " + WhyNotMoved(file));
+      plan.refusals.push_back({file.arg, DescribeWrite(file) + "; " + WhyNotMoved(file)});
     }
   }
   size_t copied = 0;
@@ -878,9 +879,10 @@ TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, i
   }
   for (const WrittenFile& file : again.files) same = same && file.place == Place::Stays;
   if (!same) {
-    plan.refusals.push_back("with its names changed, the command line would not be read as the "
-                            "job's, so the check cannot be sure that a trial stays in the "
-                            "scratch folder");
+    plan.refusals.push_back({-1,
+                             "with its names changed, the command line would not be read as the "
+                             "job's, so the check cannot be sure that a trial stays in the "
+                             "scratch folder"});
     return plan;
   }
   plan.tryable = true;

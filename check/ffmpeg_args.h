@@ -79,7 +79,7 @@ enum class Place {
 enum class NameKind {
   File,          // the file itself
   Prefix,        // the files' names begin with it (-passlogfile)
-  Series,        // numbered or dated names ('%' in the name)
+  Series,        // numbered or dated names ('%' in an output's or a pattern option's name)
   BesideOutput,  // placed relative to an output's folder (HLS and DASH names)
 };
 
@@ -105,7 +105,7 @@ struct FfmpegLine {
 
 FfmpegLine ScanFfmpegLine(const std::string& line);
 
-// "-progress (argument 12) writes C:\progress-x.txt, a full path outside the folder".
+// "-progress (argument 15) writes C:\progress-x.txt, a full path outside the folder".
 std::string DescribeWrite(const WrittenFile& file);
 
 // The plain check's view: every file the line writes outside the folder it runs in, over the
@@ -130,15 +130,21 @@ struct Redirect {
   TargetFolder folder = TargetFolder::Exists;
 };
 
+// Why a job must not be tried.
+struct Refusal {
+  int arg = -1;      // the argument whose file cannot be moved; -1: the line as a whole
+  std::string text;  // which argument writes where, and why no new name can move it
+};
+
 // How a job can be tried in the scratch folder, which is the current folder of the trial.
 struct TrialPlan {
   bool tryable = false;  // every file it writes then lands in the scratch folder
   std::string line;      // the command line to try: the job's, with each redirect made
   std::vector<Redirect> redirects;
-  std::vector<std::string> folders;   // to make in the scratch folder before the trial: the folders
-                                      // of staying names that the export's folder holds
-  std::vector<std::string> refusals;  // why the job must not be tried, one line per file
-  std::vector<WrittenFile> staying;   // relative names, which land in the scratch folder
+  std::vector<std::string> folders;  // to make in the scratch folder before the trial: the folders
+                                     // of staying names that the export's folder holds
+  std::vector<Refusal> refusals;     // one per file that must not be written, if any
+  std::vector<WrittenFile> staying;  // relative names, which land in the scratch folder
 };
 
 // Redirects each file that leaves the folder by replacing its whole argument with a relative name,

@@ -552,17 +552,18 @@ TEST(FfmpegArgsPlan, PassLogPrefixIsTheSameInEveryJob) {
 TEST(FfmpegArgsPlan, RefusesWhatOneNewNameCannotMove) {
   struct Case {
     std::string line;
-    std::string named;  // what the refusal names
+    int arg;            // the argument that the refusal is about
+    std::string named;  // what it names
   } cases[] = {
-      {Job("-f tee \"a.mp4|[f=mpegts]C:\\b.ts\""), "C:b.ts"},
-      {Job("-vf \"metadata=mode=print:file=C\\\\:/meta.txt\""), "C:/meta.txt"},
-      {Job("-x264-params stats=C\\:/x.stats"), "C:/x.stats"},
-      {Job("-f mpegts udp://239.0.0.1:1234"), "udp://239.0.0.1:1234"},
-      {Job("-f segment C:\\out\\seg%03d.ts"), "C:\\out\\seg%03d.ts"},
-      {Job("-f hls -master_pl_name C:\\m.m3u8 out.m3u8"), "C:\\m.m3u8"},
-      {Job("-f mp4 crypto:C:\\x.enc"), "C:\\x.enc"},
-      {Job("-f mp4 foo:bar.mp4"), "foo:bar.mp4"},
-      {Job("-filter_complex_script C:\\graph.txt"), "C:\\graph.txt"},
+      {Job("-f tee \"a.mp4|[f=mpegts]C:\\b.ts\""), 16, "C:b.ts"},
+      {Job("-vf \"metadata=mode=print:file=C\\\\:/meta.txt\""), 15, "C:/meta.txt"},
+      {Job("-x264-params stats=C\\:/x.stats"), 15, "C:/x.stats"},
+      {Job("-f mpegts udp://239.0.0.1:1234"), 16, "udp://239.0.0.1:1234"},
+      {Job("-f segment C:\\out\\seg%03d.ts"), 16, "C:\\out\\seg%03d.ts"},
+      {Job("-f hls -master_pl_name C:\\m.m3u8 out.m3u8"), 17, "C:\\m.m3u8"},
+      {Job("-f mp4 crypto:C:\\x.enc"), 16, "C:\\x.enc"},
+      {Job("-f mp4 foo:bar.mp4"), 16, "foo:bar.mp4"},
+      {Job("-filter_complex_script C:\\graph.txt"), 15, "C:\\graph.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -570,7 +571,8 @@ TEST(FfmpegArgsPlan, RefusesWhatOneNewNameCannotMove) {
     const TrialPlan plan = PlanTrial(c.line, kScratch, 2, folders.Ask());
     EXPECT_FALSE(plan.tryable);
     ASSERT_EQ(plan.refusals.size(), 1u);
-    EXPECT_NE(plan.refusals[0].find(c.named), std::string::npos) << plan.refusals[0];
+    EXPECT_EQ(plan.refusals[0].arg, c.arg);
+    EXPECT_NE(plan.refusals[0].text.find(c.named), std::string::npos) << plan.refusals[0].text;
   }
 }
 
@@ -592,7 +594,8 @@ TEST(FfmpegArgsPlan, EmptyLineIsNotTried) {
   Folders folders{{}, {}};
   const TrialPlan plan = PlanTrial("", kScratch, 2, folders.Ask());
   EXPECT_FALSE(plan.tryable);
-  EXPECT_EQ(plan.refusals.size(), 1u);
+  ASSERT_EQ(plan.refusals.size(), 1u);
+  EXPECT_EQ(plan.refusals[0].arg, -1);
 }
 
 // ---- With this generation's real ffmpeg.exe
@@ -644,7 +647,7 @@ TEST_F(FfmpegArgsRealFfmpeg, RedirectedJobWritesOnlyInTheScratchFolder) {
 
   const std::string scratch = MakeTestFolder("redirected");
   const TrialPlan plan = PlanTrial(JobLine(), scratch, 2, FolderExists);
-  ASSERT_TRUE(plan.tryable) << (plan.refusals.empty() ? "" : plan.refusals[0]);
+  ASSERT_TRUE(plan.tryable) << (plan.refusals.empty() ? "" : plan.refusals[0].text);
   ASSERT_EQ(plan.redirects.size(), 3u);
   const ProgramRun run = RunProgram(plan.line, scratch);
   ASSERT_TRUE(run.started);
