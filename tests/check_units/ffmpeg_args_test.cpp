@@ -266,6 +266,12 @@ TEST(FfmpegArgsScan, FilesTheJobWrites) {
     std::string line;
     std::vector<Written> files;
   } cases[] = {
+      // A shipped preset's options write the job's output alone.
+      {Job("-c:v libx264 -preset medium -crf 18 -vf "
+           "zscale=matrix=709:range=limited:filter=spline36,"
+           "format=yuv420p -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range "
+           "tv -pix_fmt yuv420p -movflags +faststart+write_colr"),
+       {{34, "clip.video.mp4", kStays, kFile, true}}},
       // A second output of the options' own, with a full path.
       {Job("-c:v libx264 -f mp4 C:\\Important\\wedding.mp4 -c:v libx264"),
        {{18, "C:\\Important\\wedding.mp4", kLeaves, kFile, true},
