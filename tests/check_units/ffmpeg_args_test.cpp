@@ -179,7 +179,7 @@ TEST(FfmpegArgsClassify, AsSplitCommandline) {
       {"p -y -an -noautorotate -autorotate 0 -nostdin x", "PMMMMVMO"},
       // A stream specifier does not hide the option; an unknown option takes the next argument.
       {"p -c:v libx264 -crf 18 -x264-params a=b -b:v 1M x", "PMVAVAVMVO"},
-      {"p -i in.mp4 -i - x", "PININ O"},
+      {"p -i in.mp4 -i - x", "PININO"},
       // "--" makes the next argument an output, whatever it looks like; "-" alone is one.
       {"p -- -x.mp4 - -- --", "PEOOEE"},
       // -stats is ffmpeg's own boolean, so libx264's stats option cannot follow it.
@@ -195,9 +195,7 @@ TEST(FfmpegArgsClassify, AsSplitCommandline) {
     SCOPED_TRACE(c.line);
     std::vector<CommandArg> args;
     ASSERT_TRUE(SplitCommandLine(c.line, &args));
-    std::string expected = c.roles;
-    expected.erase(std::remove(expected.begin(), expected.end(), ' '), expected.end());
-    EXPECT_EQ(Roles(ClassifyArgs(args)), expected);
+    EXPECT_EQ(Roles(ClassifyArgs(args)), c.roles);
   }
 }
 
