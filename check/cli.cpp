@@ -15,12 +15,13 @@ enum : unsigned {
   kForCheck = 1u << 0,
   kForTry = 1u << 1,
   kForInit = 1u << 2,
+  kForSet = 1u << 3,
   kForRequest = kForCheck | kForTry,
 };
 
 enum class Option {
   Try, Size, Rate, AudioRate, Channels, VideoOnly, AudioOnly, Flags, Name, Seconds, Post, Keep,
-  Preset, Ffmpeg, Force, List,
+  Preset, Ffmpeg, Force, List, Rewrite,
 };
 
 struct OptionRule {
@@ -47,6 +48,7 @@ constexpr OptionRule kRules[] = {
     {"--ffmpeg", true, kForInit, Option::Ffmpeg},
     {"--force", false, kForInit, Option::Force},
     {"--list", false, kForInit, Option::List},
+    {"--rewrite", false, kForSet, Option::Rewrite},
 };
 
 // The words are the user's, so the message is UTF-8.
@@ -61,6 +63,7 @@ unsigned ModeBit(Mode mode) {
     case Mode::Try: return kForTry;
     case Mode::Init:
     case Mode::List: return kForInit;
+    case Mode::Set: return kForSet;
     case Mode::Help: break;
   }
   return 0;
@@ -103,6 +106,7 @@ bool Apply(Option option, const std::wstring& wide, CheckOptions* o) {
       if (o->mode != Mode::Init) return false;
       o->mode = Mode::List;
       return true;
+    case Option::Rewrite: o->rewrite = true; return true;
   }
   return false;
 }
@@ -128,6 +132,10 @@ bool CheckRequired(const CheckOptions& o, const std::vector<const OptionRule*>& 
     if (o.folder.empty()) return UsageError("init needs a FOLDER");
     if (o.preset.empty()) return UsageError("init needs --preset NAME (init --list shows them)");
     if (o.ffmpegDir.empty()) return UsageError("init needs --ffmpeg DIR, the folder of ffmpeg.exe");
+  }
+  if (o.mode == Mode::Set) {
+    if (o.folder.empty()) return UsageError("set needs a FOLDER");
+    if (o.assignments.empty()) return UsageError("set needs at least one NAME=VALUE");
   }
   if (o.mode == Mode::List && (!o.folder.empty() || !o.preset.empty() || !o.ffmpegDir.empty() ||
                                o.force)) {
@@ -160,6 +168,9 @@ bool ParseCommandLine(const std::vector<std::wstring>& args, CheckOptions* optio
   if (!args.empty() && args[0] == L"init") {
     options->mode = Mode::Init;
     i = 1;
+  } else if (!args.empty() && args[0] == L"set") {
+    options->mode = Mode::Set;
+    i = 1;
   } else if (!args.empty() && args[0] == L"check") {
     i = 1;  // the word users read in the guide; checking is what runs without it too
   }
@@ -186,6 +197,8 @@ bool ParseCommandLine(const std::vector<std::wstring>& args, CheckOptions* optio
       seen.push_back(rule);
     } else if (options->folder.empty()) {
       options->folder = args[i];
+    } else if (options->mode == Mode::Set) {
+      options->assignments.push_back(args[i]);
     } else {
       return UsageError("one FOLDER only; a second one was given: " + word);
     }

@@ -1,5 +1,5 @@
 // The check program's command line: what to do, the folder, the request numbers, and the options
-// of --try and init. Parsing checks that every option applies to what is asked.
+// of --try, init and set. Parsing checks that every option applies to what is asked.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 
 #include "check/generation.h"
 
-enum class Mode { Check, Try, Init, List, Help };
+enum class Mode { Check, Try, Init, List, Set, Help };
 
 struct CheckOptions {
   Mode mode = Mode::Check;
@@ -20,6 +20,8 @@ struct CheckOptions {
   std::wstring preset;
   std::wstring ffmpegDir;
   bool force = false;
+  std::vector<std::wstring> assignments;  // set: each NAME=VALUE as given
+  bool rewrite = false;
 };
 
 // --try streams at most this long: a trial is for a first look, not an export.

@@ -51,12 +51,14 @@ FfmpegMessages ReadFfmpegMessages(const std::wstring& path) {
   size_t i = 0;
   // The banner: the version line and the indented build lines after it.
   if (i < lines.size() && StartsWith(lines[i], "ffmpeg version")) {
+    messages.banner = true;
     for (++i; i < lines.size() && Indented(lines[i]); ++i) {
     }
   }
   for (; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     const bool output = StartsWith(line, "Output #");
+    messages.openedOutput = messages.openedOutput || output;
     if (output || StartsWith(line, "Input #") || StartsWith(line, "Stream mapping:")) {
       // A section: its head and the indented lines under it.
       while (i + 1 < lines.size() && Indented(lines[i + 1])) {

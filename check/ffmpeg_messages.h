@@ -7,6 +7,8 @@
 #include <vector>
 
 struct FfmpegMessages {
+  bool banner = false;         // it began with ffmpeg's own "ffmpeg version" banner
+  bool openedOutput = false;   // it printed an "Output #" section: it got as far as its output
   std::vector<std::string> outputStreams;  // "Stream #0:0: Video: h264 ...", without the indent
   std::vector<std::string> ownLines;
 };

@@ -3,11 +3,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "check/check.h"
 #include "check/console.h"
 #include "check/folders.h"
 #include "check/presets.h"
+#include "check/replace_file.h"
 #include "common/text.h"
 #include "engine/settings.h"
 
@@ -18,23 +21,40 @@ int Refuse(const std::wstring& text) {
   return kUsageExit;
 }
 
-// The first file the plug-in would read there, or "".
-std::wstring ExistingSettings(const std::wstring& folder) {
+// Every name the plug-in's search finds there, the one it reads first.
+std::vector<std::wstring> SettingsMatches(const std::wstring& folder) {
+  std::vector<std::wstring> names;
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW((folder + WideFromAnsi(kSettingsPattern)).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return L"";
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do names.emplace_back(found.cFileName);
+  while (FindNextFileW(search, &found));
   FindClose(search);
-  return found.cFileName;
+  return names;
 }
 
-bool WriteNewFile(const std::wstring& path, const std::string& bytes, bool replace) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                            replace ? CREATE_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  const BOOL closed = CloseHandle(file);
-  return ok && closed && written == bytes.size();
+bool SameName(const std::wstring& a, const std::wstring& b) {
+  return _wcsicmp(a.c_str(), b.c_str()) == 0;
+}
+
+// The folder of ffmpeg.exe as given, or as the folder of ffmpeg.exe itself; "" for another file.
+std::wstring FfmpegFolder(const std::wstring& given) {
+  const std::wstring path = FullFolderPath(given);
+  if (!IsFile(path)) return WithBackslash(path);
+  const size_t slash = path.find_last_of(L'\\');
+  if (slash == std::wstring::npos || !SameName(path.substr(slash + 1), L"ffmpeg.exe")) return L"";
+  return path.substr(0, slash + 1);
+}
+
+// Says so when the preset is meant for the other plug-in, with what its notes say of this one.
+void NoteOtherPlugin(const ShippedPreset& preset) {
+  const PresetPlugin* meant = PresetMeantFor(preset);
+  const GenerationView& self = ThisGeneration();
+  if (meant == nullptr || std::string_view(meant->name) == self.pluginName) return;
+  const std::string note = PresetNoteOn(preset, self.pluginName);
+  Say("note: this preset is meant for " + std::string(meant->file) + ", the " + meant->words +
+      ", not for " + self.pluginFile + ", which " + CheckName() + " checks" +
+      (note.empty() ? "" : "; its notes say: \"" + note + "\""));
 }
 
 }  // namespace
@@ -61,24 +81,55 @@ int RunInit(const CheckOptions& options) {
   }
   const std::wstring folder = WithBackslash(FullFolderPath(options.folder));
   if (!IsFolder(folder)) return Refuse(L"the folder " + folder + L" does not exist");
-  const std::wstring dirWide = WithBackslash(FullFolderPath(options.ffmpegDir));
+  const std::wstring dirWide = FfmpegFolder(options.ffmpegDir);
+  if (dirWide.empty()) {
+    return Refuse(L"--ffmpeg names the file " + FullFolderPath(options.ffmpegDir) +
+                  L": give the folder of ffmpeg.exe, or ffmpeg.exe itself");
+  }
   std::string dir;
   if (!AnsiFromWide(dirWide, &dir)) {
     return Refuse(L"the ffmpeg folder " + dirWide + L" has characters that the ANSI code page " +
                   std::to_wstring(GetACP()) + L" lacks, so the plug-in could not name it");
   }
-  const std::wstring existing = ExistingSettings(folder);
-  if (!existing.empty() && !options.force) {
-    return Refuse(folder + L" already holds the settings file \"" + existing +
-                  L"\": nothing is written (--force writes the preset beside it, replacing a file "
-                  L"of the same name)");
+  const std::vector<std::wstring> matches = SettingsMatches(folder);
+  if (!matches.empty() && !options.force) {
+    return Refuse(folder + L" already holds the settings file \"" + matches.front() +
+                  L"\": nothing is written (--force replaces it, keeping it under a name the " +
+                  L"plug-in does not read)");
   }
   std::string bytes;
   std::string problem;
   if (!AdaptPreset(*preset, dir, &bytes, &problem)) return Refuse(WideFromAnsi(problem));
-  const std::wstring target = folder + WideFromAnsi(preset->fileName);
-  if (!WriteNewFile(target, bytes, options.force)) return Refuse(L"cannot write " + target);
+  // A match of the same name, in any letter case, is the file that is replaced.
+  std::wstring name = WideFromAnsi(preset->fileName);
+  for (const std::wstring& match : matches) {
+    if (SameName(match, name)) name = match;
+  }
+  const std::wstring target = folder + name;
+  ReplaceOutcome written;
+  if (!ReplaceFileKeepingPrevious(target, bytes, &written)) {
+    return Refuse(L"cannot write " + target + L": " + ReplaceFailureText(written) +
+                  L"; nothing is changed");
+  }
   SayWide(L"wrote " + target + L", with the ffmpeg folder " + dirWide);
+  if (!written.previous.empty()) {
+    SayWide(L"kept the previous \"" + name + L"\" as " + written.previous +
+            L", which the plug-in does not read");
+  }
+  // Every other file the plug-in could take first goes aside too.
+  for (const std::wstring& match : matches) {
+    if (SameName(match, name)) continue;
+    std::wstring keptAs;
+    DWORD error = 0;
+    if (KeepAside(folder + match, &keptAs, &error)) {
+      SayWide(L"kept \"" + match + L"\", which the plug-in could have read instead, as " + keptAs);
+    } else {
+      SayWide(L"could not move \"" + match + L"\" aside (" + ErrorText(error) +
+                  L"): the plug-in may read it instead",
+              Channel::Err);
+    }
+  }
+  NoteOtherPlugin(*preset);
   Say("");
   CheckState state;
   RunCheck(folder, options.saveName, options.numbers, &state);

@@ -10,6 +10,7 @@
 #include "check/console.h"
 #include "check/folders.h"
 #include "check/init.h"
+#include "check/set_command.h"
 #include "check/trial_console.h"
 #include "common/text.h"
 
@@ -64,6 +65,7 @@ int main() {
     case Mode::Try: return RunCheckCommand(options);
     case Mode::Init: return RunInit(options);
     case Mode::List: return RunList();
+    case Mode::Set: return RunSet(options);
     case Mode::Help: break;
   }
   PrintUsage();

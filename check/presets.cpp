@@ -7,10 +7,18 @@
 #include "check/file_lines.h"
 #include "engine/limits.h"
 #include "engine/settings.h"
+#include "host32/names.h"
+#include "host64/names.h"
 
 namespace {
 
 constexpr std::string_view kPresetExtension = ".txt";
+
+// The notes name the plug-ins by their width.
+constexpr PresetPlugin kPlugins[] = {
+    {Host32Names::kPluginName, Host32Names::kPluginFile, "32-bit plug-in"},
+    {Host64Names::kPluginName, Host64Names::kPluginFile, "64-bit plug-in"},
+};
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -29,7 +37,58 @@ void ReplaceAll(std::string* text, const std::string& from, const std::string& t
   }
 }
 
+// The notes at the preset's top up to the first empty one, as one text.
+std::string OpeningNotes(const ShippedPreset& preset) {
+  std::string text;
+  for (const FileLine& line : SplitFileLines(BytesOf(preset))) {
+    if (!IsCommentLine(line.text.c_str())) break;
+    std::string note = line.text.substr(1);
+    note.erase(0, note.find_first_not_of(' '));
+    if (note.empty()) break;
+    if (!text.empty()) text += ' ';
+    text += note;
+  }
+  return text;
+}
+
+// Its sentences: each ends at a dot before a blank or at the end.
+std::vector<std::string> Sentences(const std::string& text) {
+  std::vector<std::string> sentences;
+  size_t start = 0;
+  for (size_t dot = text.find('.'); dot != std::string::npos; dot = text.find('.', dot + 1)) {
+    if (dot + 1 == text.size() || text[dot + 1] == ' ') {
+      sentences.push_back(text.substr(start, dot + 1 - start));
+      start = dot + 2;
+    }
+  }
+  if (start < text.size()) sentences.push_back(text.substr(start));
+  return sentences;
+}
+
 }  // namespace
+
+const PresetPlugin* PresetMeantFor(const ShippedPreset& preset) {
+  const std::vector<std::string> sentences = Sentences(OpeningNotes(preset));
+  if (sentences.empty()) return nullptr;
+  const std::string first = Lower(sentences.front());
+  for (const PresetPlugin& plugin : kPlugins) {
+    if (first.find("for the " + std::string(plugin.words)) != std::string::npos) return &plugin;
+  }
+  return nullptr;
+}
+
+std::string PresetNoteOn(const ShippedPreset& preset, const char* pluginName) {
+  const PresetPlugin* plugin = nullptr;
+  for (const PresetPlugin& known : kPlugins) {
+    if (std::string_view(known.name) == pluginName) plugin = &known;
+  }
+  if (plugin == nullptr) return "";
+  const std::vector<std::string> sentences = Sentences(OpeningNotes(preset));
+  for (size_t i = 1; i < sentences.size(); ++i) {
+    if (Lower(sentences[i]).find(plugin->words) != std::string::npos) return sentences[i];
+  }
+  return "";
+}
 
 std::string PresetName(const ShippedPreset& preset) {
   std::string name = preset.fileName;
@@ -45,20 +104,8 @@ std::string PresetName(const ShippedPreset& preset) {
 }
 
 std::string PresetDescription(const ShippedPreset& preset) {
-  std::string text;
-  for (const FileLine& line : SplitFileLines(BytesOf(preset))) {
-    if (!IsCommentLine(line.text.c_str())) break;
-    std::string note = line.text.substr(1);
-    note.erase(0, note.find_first_not_of(' '));
-    if (note.empty()) break;
-    if (!text.empty()) text += ' ';
-    text += note;
-    // The sentence ends at a dot before a blank or at the end of a line.
-    for (size_t dot = text.find('.'); dot != std::string::npos; dot = text.find('.', dot + 1)) {
-      if (dot + 1 == text.size() || text[dot + 1] == ' ') return text.substr(0, dot + 1);
-    }
-  }
-  return text;
+  const std::vector<std::string> sentences = Sentences(OpeningNotes(preset));
+  return sentences.empty() ? "" : sentences.front();
 }
 
 const ShippedPreset* FindPreset(const std::string& name) {

@@ -21,6 +21,21 @@ std::string PresetName(const ShippedPreset& preset);
 // The preset's first sentence, from the notes at its top.
 std::string PresetDescription(const ShippedPreset& preset);
 
+// A plug-in as the presets' notes name it: "the 64-bit plug-in".
+struct PresetPlugin {
+  const char* name;   // "Rerevuri2"
+  const char* file;   // "Rerevuri2.dll"
+  const char* words;  // "64-bit plug-in"
+};
+
+// The plug-in the preset is meant for, when its first sentence says so ("for the 64-bit
+// plug-in"); null when it is meant for both.
+const PresetPlugin* PresetMeantFor(const ShippedPreset& preset);
+
+// The sentence of the preset's opening notes, after the first, that speaks of the plug-in named
+// so; "" when none does.
+std::string PresetNoteOn(const ShippedPreset& preset, const char* pluginName);
+
 // The preset named so (by its name or its file name, in any letter case); null when none is.
 const ShippedPreset* FindPreset(const std::string& name);
 

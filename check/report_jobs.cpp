@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "check/folders.h"
-#include "check/programs.h"
+#include "check/program_lookup.h"
 #include "check/report.h"
 #include "check/shown.h"
 #include "check/text.h"
@@ -51,13 +51,8 @@ std::string WhyNot(const CheckState& state, int k) {
   return why;
 }
 
-// The full path Windows makes of a name in the output folder: trailing dots and blanks dropped,
-// "." and ".." taken out. Empty when it makes none.
 std::string FullName(const CheckState& state, const std::string& name) {
-  const std::string relative = IsAbsolutePath(name) ? name : state.folder + name;
-  char full[kTextCapacity * 2];
-  const DWORD length = GetFullPathNameA(relative.c_str(), sizeof full, full, nullptr);
-  return length > 0 && length < sizeof full ? std::string(full, length) : std::string();
+  return FullNameIn(state.folder, name);
 }
 
 size_t LongestComponent(const std::wstring& path) {
@@ -68,15 +63,6 @@ size_t LongestComponent(const std::wstring& path) {
     if (run > longest) longest = run;
   }
   return longest;
-}
-
-// The folder a full path lies in, with its final backslash.
-std::string FolderOf(const std::string& full) {
-  const char* last = nullptr;
-  for (const char* p = full.c_str(); *p != '\0'; p = CharNextA(p)) {
-    if (*p == '\\' || *p == '/') last = p;
-  }
-  return last == nullptr ? "" : full.substr(0, static_cast<size_t>(last - full.c_str()) + 1);
 }
 
 // The sub-folder the export makes: the base name as Windows takes it. Empty when none is made.
@@ -162,7 +148,7 @@ void CheckOutputs(CheckState* state, const std::string& subfolder) {
                    std::to_string(kLongestComponent) + stops);
       continue;
     }
-    const std::string folder = FolderOf(full);
+    const std::string folder = FolderOfPath(full);
     if (folder.empty() || IsFolder(WideFromAnsi(folder)) ||
         (!subfolder.empty() && _stricmp(folder.c_str(), (subfolder + "\\").c_str()) == 0)) {
       continue;
@@ -192,7 +178,7 @@ void ReportSubfolderAndPost(CheckState* state, const std::string& subfolder,
     WarnSlot(state, FindingKind::SubfolderNotMade, kSubfolderFlagSlot,
              "the sub-folder " + Quoted(base) + " cannot be made: " + notMade);
   } else {
-    const std::string made = subfolder.substr(FolderOf(subfolder).size());
+    const std::string made = subfolder.substr(FolderOfPath(subfolder).size());
     std::string what = IsFolder(WideFromAnsi(subfolder)) ? "exists already in " + state->folder
                                                         : "would be made in " + state->folder +
                                                               " before the jobs";
@@ -251,31 +237,67 @@ void ReportResult(CheckState* state) {
   }
 }
 
-void CheckEncoder(CheckState* state) {
-  const char* encoderDir = state->settings.slot[kEncoderDirSlot];
-  if (encoderDir[0] == '\0') {
-    char found[MAX_PATH];
-    const DWORD length = SearchPathA(nullptr, kEncoderProgram, nullptr, MAX_PATH, found, nullptr);
-    if (length > 0 && length < MAX_PATH) {
-      Line(state, std::string("encoder: encoderDir is empty; Windows looks ffmpeg.exe up, and "
-                              "finds ") + found + " here (the editor's own program folder comes "
-                              "first)");
-    } else {
-      Line(state, "encoder: encoderDir is empty and ffmpeg.exe is not found on the PATH");
-      WarnSlot(state, FindingKind::EncoderNotFound, kEncoderDirSlot,
-               "encoderDir is empty and ffmpeg.exe is not found on the PATH: no job can start");
+// The places Windows looks in for a name, in order, as report lines.
+void SayPlaces(CheckState* state, const std::vector<PlaceLook>& places) {
+  Line(state, "  Windows looks, in this order:");
+  int n = 0;
+  for (const PlaceLook& look : places) {
+    std::string where = PlaceName(look.place);
+    if (!look.folder.empty()) where += " " + look.folder;
+    if (look.place == Place::AsNamed && !look.path.empty()) where = look.path;
+    const char* what = "";
+    switch (look.presence) {
+      case Presence::Unknown: what = ": not known here"; break;
+      case Presence::Network: what = ": a network path, which the check does not look up"; break;
+      case Presence::Absent: what = ": not there"; break;
+      case Presence::File: what = ": found"; break;
+      case Presence::Folder: what = ": a folder of that name, no program"; break;
+      case Presence::TooLong: what = ": there, but its path is too long to start"; break;
+      case Presence::NotReached: what = ": not reached"; break;
     }
+    Line(state, "    " + std::to_string(++n) + ". " + where + what);
+  }
+}
+
+void CheckEncoder(CheckState* state) {
+  const std::string encoderDir = state->settings.slot[kEncoderDirSlot];
+  const std::string named = encoderDir + kEncoderProgram;
+  const ProgramLookup lookup = LookUpProgram(state->jobs[state->plan.started[0]].command.text,
+                                             SurroundingsOf(state->folder));
+  if (lookup.found) {
+    Line(state, "encoder: Windows starts " + lookup.fullPath + " (from " +
+                    PlaceName(lookup.foundAt) + ")");
+  } else {
+    Line(state, "encoder: Windows finds no program for " + Quoted(lookup.named));
+  }
+  if (lookup.dependsOnEditor || !lookup.found) SayPlaces(state, lookup.places);
+  if (lookup.found && !lookup.isFfmpeg) {
+    WarnSlot(state, FindingKind::EncoderNotFfmpeg, kEncoderDirSlot,
+             "Windows starts " + lookup.fullPath + ", not ffmpeg.exe: encoderDir " +
+                 Quoted(encoderDir) + " changes the program every job starts");
+  }
+  if (lookup.networkSkipped) {
+    WarnSlot(state, FindingKind::EncoderOnNetwork, kEncoderDirSlot,
+             "encoderDir names a network path, which the check does not look up: the export "
+             "will, and each job starts only if the server has " + Quoted(named));
     return;
   }
-  const std::string program = std::string(encoderDir) + kEncoderProgram;
-  if (IsFile(WideFromAnsi(program))) {
-    Line(state, "encoder: " + Quoted(program) + " exists");
+  if (encoderDir.empty() || (lookup.found && lookup.dependsOnEditor)) {
+    WarnSlot(state, FindingKind::EncoderDependsOnEditor, kEncoderDirSlot,
+             std::string(encoderDir.empty() ? "encoderDir is empty" : "encoderDir is relative") +
+                 ", so Windows looks for " + Quoted(named) + " first in the editor's own program "
+                 "folder, which the check cannot know, then in the places above: " +
+                 (lookup.found ? "the export may start another program than " + lookup.fullPath
+                               : std::string("unless the editor's folder holds one, no job can "
+                                             "start")) +
+                 "; write the full folder of ffmpeg.exe there");
     return;
   }
-  Line(state, "encoder: " + Quoted(program) + " does not exist");
-  WarnSlot(state, FindingKind::EncoderNotFound, kEncoderDirSlot,
-           "the encoder " + Quoted(program) +
-               " does not exist where encoderDir points: no job can start");
+  if (!lookup.found) {
+    WarnSlot(state, FindingKind::EncoderNotFound, kEncoderDirSlot,
+             "the encoder " + Quoted(named) +
+                 " does not exist where encoderDir points: no job can start");
+  }
 }
 
 void CheckPostCommand(CheckState* state) {
@@ -283,26 +305,32 @@ void CheckPostCommand(CheckState* state) {
   if (post.empty() || state->plan.abandonedAt >= 0) return;
   const std::string outcome =
       ": the export still reports success, but the post-command does nothing";
-  const FoundProgram program = FindStartedProgram(post);
-  if (program.path.empty()) {
-    Line(state, "post-command program: " + Quoted(program.word) + " is not found");
+  const LookupSurroundings around = SurroundingsOf(state->folder);
+  const ProgramLookup program = LookUpProgram(post, around);
+  if (!program.found) {
+    Line(state, "post-command program: " + Quoted(program.named) + " is not found");
+    if (program.networkSkipped) {
+      Line(state, "  (a network path, which the check does not look up: the export will)");
+      return;
+    }
+    SayPlaces(state, program.places);
     WarnSlot(state, FindingKind::PostProgramNotFound, kPostCommandSlot,
-             "the post-command's program " + Quoted(program.word) + " is not found" + outcome);
+             "the post-command's program " + Quoted(program.named) + " is not found" + outcome);
     return;
   }
-  Line(state, "post-command program: " + Quoted(program.word) + " is " + program.path);
-  const std::string command = CmdCommandOf(post);
-  const std::string word = CmdWordOf(command);
-  if (word.empty() || IsCmdBuiltIn(word)) return;
-  const std::string script = FindCmdProgram(word);
-  if (script.empty()) {
-    Line(state, "post-command: cmd runs " + Quoted(word) + ", which is not found");
+  Line(state, "post-command program: Windows starts " + program.fullPath + " (from " +
+                  PlaceName(program.foundAt) + ")");
+  const CmdLookup cmd = LookUpCmdCommand(post, program, around);
+  if (!cmd.isCmd || !cmd.hasCommand || cmd.builtIn || cmd.program.empty()) return;
+  if (cmd.fullPath.empty()) {
+    Line(state, "post-command: cmd runs " + Quoted(cmd.program) + ", which is not found");
+    if (cmd.networkSkipped) return;
     WarnSlot(state, FindingKind::PostScriptNotFound, kPostCommandSlot,
-             "the post-command runs " + Quoted(word) + " through cmd, and it is not found" +
+             "the post-command runs " + Quoted(cmd.program) + " through cmd, and it is not found" +
                  outcome);
     return;
   }
-  Line(state, "post-command: cmd runs " + Quoted(word) + ", which is " + script);
+  Line(state, "post-command: cmd runs " + Quoted(cmd.program) + ", which is " + cmd.fullPath);
 }
 
 }  // namespace

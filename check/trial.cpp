@@ -22,6 +22,10 @@ namespace {
 
 constexpr const wchar_t* kPostOutputName = L"post-command-output.txt";
 
+// How long the trial keeps ffmpeg's input open after the last block: an ffmpeg still running then
+// waits for more input, as it does in an export that goes on.
+constexpr DWORD kInputHeldOpenMs = 1000;
+
 std::wstring MessagesName(int k) { return L"ffmpeg-messages-job" + std::to_wstring(k) + L".txt"; }
 
 // Windows' own words for an error code, in the ANSI code page.
@@ -69,7 +73,7 @@ struct Trial {
   }
 
   Verdict TryJob(int k, TrialJob* job);
-  Verdict Judge(int k, const TrialServing& serving, bool started, DWORD exitCode,
+  Verdict Judge(int k, const TrialServing& serving, bool endedEarly, DWORD exitCode,
                 const std::string& output, TrialJob* job);
   bool TryPostCommand();
 };
@@ -133,6 +137,9 @@ Verdict Trial::TryJob(int k, TrialJob* job) {
   DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &encoder.processHandle, 0,
                   FALSE, DUPLICATE_SAME_ACCESS);
   const bool streamed = ThisGeneration().pump(k, state.numbers, encoder);
+  // A trial's stream is short and the pipe may hold much of it: an ffmpeg that stops reading
+  // early (it failed, or its options end it) shows it only by ending while its input is open.
+  const bool endedEarly = streamed && WaitForSingleObject(process, kInputHeldOpenMs) == WAIT_OBJECT_0;
   serving.finishing = true;
   serving.finishStart = GetTickCount();
   if (streamed) {
@@ -152,10 +159,10 @@ Verdict Trial::TryJob(int k, TrialJob* job) {
   GetExitCodeProcess(process, &exitCode);
   CloseAndReset(&process);
   outcome.cancelled = outcome.cancelled || serving.cancelled;
-  return Judge(k, serving, true, exitCode, line.output, job);
+  return Judge(k, serving, endedEarly, exitCode, line.output, job);
 }
 
-Verdict Trial::Judge(int k, const TrialServing& serving, bool, DWORD exitCode,
+Verdict Trial::Judge(int k, const TrialServing& serving, bool endedEarly, DWORD exitCode,
                      const std::string& output, TrialJob* job) {
   const bool audio = KindOfJob(k) == JobKind::Audio;
   const char* one = audio ? "sample frame" : "frame";
@@ -177,6 +184,20 @@ Verdict Trial::Judge(int k, const TrialServing& serving, bool, DWORD exitCode,
   if (serving.unitsSent < serving.units) {
     Say("  rejected: ffmpeg ended with exit code " + std::to_string(exitCode) + " after taking " +
         std::to_string(serving.unitsSent) + " of " + all + StopsHere(k));
+    Say("  ffmpeg says:");
+    SayIndented(messages.ownLines);
+    return Verdict::StopsExport;
+  }
+  // ffmpeg reads the first seconds of its input before it sets up its output: one that failed
+  // there took a short trial's stream whole, but stops an export's longer one.
+  const bool failedBeforeOutput = messages.banner && !messages.openedOutput;
+  if (endedEarly || (exitCode != 0 && failedBeforeOutput)) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", options.seconds);
+    Say("  rejected: ffmpeg ended with exit code " + std::to_string(exitCode) +
+        (endedEarly ? " while its input was still open" : " before it set up its output") +
+        ": it took the trial's " + all + ", but in an export longer than " + seconds +
+        " s it stops reading before the end" + StopsHere(k));
     Say("  ffmpeg says:");
     SayIndented(messages.ownLines);
     return Verdict::StopsExport;

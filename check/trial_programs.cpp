@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "check/folders.h"
+#include "check/program_lookup.h"
 #include "check/shown.h"
 #include "check/text.h"
 #include "check/value_rules.h"
@@ -32,39 +32,29 @@ void MakeFolders(const std::wstring& root, const std::string& folder) {
   }
 }
 
-// The program a command line names first, found from the output folder.
-std::string ProgramOf(const std::string& commandLine, const std::string& folder) {
-  std::string name;
-  if (!commandLine.empty() && commandLine[0] == '"') {
-    const size_t close = commandLine.find('"', 1);
-    name = commandLine.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-  } else {
-    name = commandLine.substr(0, commandLine.find_first_of(" \t"));
-  }
-  if (name.empty()) return "";
-  if (name.find_first_of("\\/") == std::string::npos) {
-    char system[MAX_PATH];
-    char windows[MAX_PATH];
-    GetSystemDirectoryA(system, MAX_PATH);
-    GetWindowsDirectoryA(windows, MAX_PATH);
-    const char* path = getenv("PATH");
-    const std::string places = folder + ";" + system + ";" + windows + ";" + (path ? path : "");
-    char found[MAX_PATH];
-    const DWORD length = SearchPathA(places.c_str(), name.c_str(), ".exe", MAX_PATH, found, nullptr);
-    return length > 0 && length < MAX_PATH ? std::string(found) : "";
-  }
-  const std::string path = IsAbsolutePath(name) ? name : folder + name;
-  return IsFile(WideFromAnsi(path)) ? path : "";
-}
-
 }  // namespace
 
 bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, TrialLine* line) {
   const JobFacts& facts = state.jobs[k];
   line->text = facts.command.text;
   line->output = facts.output;
-  line->program = ProgramOf(line->text, state.folder);
-  if (line->program.empty()) line->programNote = "the program is not where the line names it";
+  const ProgramLookup lookup = LookUpProgram(line->text, SurroundingsOf(state.folder));
+  if (!lookup.found) {
+    line->programNote = lookup.networkSkipped
+                            ? Quoted(lookup.named) + " is on a network path, which the check "
+                              "does not look up (the export will)"
+                            : "no " + Quoted(lookup.named) + " in any place Windows looks in";
+  } else if (!lookup.isFfmpeg) {
+    line->refusal = "Windows starts " + lookup.fullPath + " for this line, not ffmpeg.exe; the "
+                    "trial runs only ffmpeg";
+    return false;
+  } else {
+    line->program = lookup.fullPath;
+    if (lookup.dependsOnEditor) {
+      line->notes.push_back("the export may find another ffmpeg.exe in the editor's own program "
+                            "folder first; this try runs " + lookup.fullPath);
+    }
+  }
   if (LeavesFolder(facts.output)) {
     std::string copy = facts.output;
     const std::string extension = FindExtension(copy.data());
@@ -73,13 +63,19 @@ bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, 
     line->notes.push_back("its output " + Quoted(facts.output) +
                           " lies outside the folder, so this try writes " + Quoted(redirected) +
                           " in the scratch folder instead");
+    // Where the export would find no folder, the redirected name finds none either, so that
+    // ffmpeg fails as it would in the export.
+    const std::string real = FullNameIn(state.folder, facts.output);
+    const std::string target =
+        IsNetworkPath(real) || IsFolder(WideFromAnsi(FolderOfPath(real))) ? redirected
+                                                                           : "no-such-folder\\" + redirected;
     JobSettings settings = state.settings;
     settings.slot[NamePrefixSlot(k)][0] = '\0';
-    std::memcpy(settings.slot[NameSuffixSlot(k)], redirected.c_str(), redirected.size() + 1);
+    std::memcpy(settings.slot[NameSuffixSlot(k)], target.c_str(), target.size() + 1);
     CommandLine command;
     ThisGeneration().compose(k, settings, "", state.numbers, &command);
     line->text = command.text;
-    line->output = redirected;
+    line->output = target;
     return true;
   }
   const std::string folder = FolderPart(facts.output);
@@ -93,5 +89,7 @@ bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, 
 }
 
 std::string PostProgramForTrial(const CheckState& state) {
-  return ProgramOf(state.settings.slot[kPostCommandSlot], state.folder);
+  const ProgramLookup lookup =
+      LookUpProgram(state.settings.slot[kPostCommandSlot], SurroundingsOf(state.folder));
+  return lookup.found ? lookup.fullPath : "";
 }

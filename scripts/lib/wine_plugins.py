@@ -1,8 +1,9 @@
 """The two plug-ins as the Linux side drives them under Wine, for every Python test, the demo, the
 fidelity report and the benchmark:
 
-- each generation's facts (its file names, log name, raw formats and bit width), read from the
-  headers of its host folder (host32/, host64/), where the plug-in takes them from;
+- each generation's facts (its file names, log name, raw formats and bit width), written out here
+  rather than read from host32/ and host64/, so that a header that changed them fails the tests
+  instead of being expected by them; tests/wine_plugins holds them to the build and an export;
 - the engine's rules for the settings file and the jobs: comment lines, value lines, the slots,
   the line reader's 511-byte reads, the job layout; stated once here and held against the engine's
   own reading by tests/wine_plugins;
@@ -13,7 +14,6 @@ fidelity report and the benchmark:
 
 import bisect
 import dataclasses
-import functools
 import glob
 import os
 import re
@@ -30,7 +30,7 @@ RUN_TIMEOUT_S = 300
 
 
 class Failure(Exception):
-    """A header, a preset or a run is not what these tools expect."""
+    """A preset or a run is not what these tools expect."""
 
 
 # ---- each generation's facts
@@ -70,36 +70,19 @@ class Generation:
         return AUDIO_CHUNK_BYTES // (self.sample_bytes * channels)
 
 
-# Where each fact stands in the host folder's headers; every place that states it must agree.
-_FACTS = {
-    "bits": r"\bkBits\s*=\s*(\d+)\s*;",
-    "plugin_file": r'\bkPluginFile\s*=\s*"([^"]+)"',
-    "log_name": r'\bkLogName\s*=\s*"([^"]+)"',
-    "hostsim_file": r'\bkHostSimFile\s*=\s*"([^"]+)"',
-    "pix_fmt": r'\bkPixelFormat\[\]\s*=\s*"(\w+)"',
-    "sample_fmt": r'\bkSampleFormat\[\]\s*=\s*"(\w+)"',
+_GENERATIONS = {
+    32: Generation(bits=32, plugin_file="Redavuva.dll", log_name="Redavuva.log",
+                   hostsim_file="hostsim32.exe", pix_fmt="bgr24", sample_fmt="s16le"),
+    64: Generation(bits=64, plugin_file="Rerevuri2.dll", log_name="Rerevuri2.log",
+                   hostsim_file="hostsim64.exe", pix_fmt="rgba64le", sample_fmt="f32le"),
 }
 
 
-@functools.cache
 def generation(bits):
-    """The facts of the 32- or the 64-bit generation, from host32/*.h or host64/*.h."""
-    folder = f"host{bits}"
-    text = ""
-    for header in sorted(glob.glob(os.path.join(ROOT, folder, "*.h"))):
-        with open(header, encoding="utf-8") as f:
-            text += f.read() + "\n"
-    facts = {}
-    for field, pattern in _FACTS.items():
-        found = set(re.findall(pattern, text))
-        if len(found) != 1:
-            raise Failure(f"{folder}/*.h: one value of {field} expected (as {pattern!r}), found "
-                          f"{sorted(found) or 'none'}; scripts/lib/wine_plugins.py reads it there")
-        facts[field] = found.pop()
-    facts["bits"] = int(facts["bits"])
-    if facts["bits"] != bits:
-        raise Failure(f"{folder}/*.h give kBits {facts['bits']}")
-    return Generation(**facts)
+    """The facts of the 32- or the 64-bit generation."""
+    if bits not in _GENERATIONS:
+        raise Failure(f"no {bits}-bit generation: there are {BITS}")
+    return _GENERATIONS[bits]
 
 
 def _format_bytes(fmt):

@@ -55,15 +55,21 @@ class Report:
         return f"exit {self.exit_code}\n--- stdout\n{self.out}\n--- stderr\n{self.err}"
 
 
-def run_check(args, cwd=None, locale=WESTERN, wine_path_prefix=None):
-    """Runs the check program with the arguments, under the locale's code pages, with
-    wine_path_prefix as Wine's PATH prefix (none by default)."""
-    env = dict(os.environ, LC_ALL=locale)
+def run_check(args, cwd=None, locale=WESTERN, wine_path_prefix=None, env=None, program=CHECK):
+    """Runs the check program (or a copy of it) with the arguments, under the locale's code pages,
+    with wine_path_prefix as Wine's PATH prefix (none by default) and env's variables set (or, for
+    None, taken out)."""
+    environment = dict(os.environ, LC_ALL=locale)
     if wine_path_prefix is not None:
-        env["WINEPATH"] = wine_path_prefix
+        environment["WINEPATH"] = wine_path_prefix
     else:
-        env.pop("WINEPATH", None)
-    ran = wp.run_wine([CHECK, *args], cwd=cwd, env=env)
+        environment.pop("WINEPATH", None)
+    for name, value in (env or {}).items():
+        if value is None:
+            environment.pop(name, None)
+        else:
+            environment[name] = value
+    ran = wp.run_wine([program, *args], cwd=cwd, env=environment)
     return Report(ran.code, ran.out.decode("utf-8", errors="replace"),
                   ran.err.decode("utf-8", errors="replace"), ran.out)
 

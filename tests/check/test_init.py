@@ -1,16 +1,25 @@
 """init writes a shipped preset with the user's ffmpeg folder in place of the example one and
-checks the result; it refuses a folder that holds a settings file. init --list names every preset
-in presets/ with the first sentence of its notes."""
+checks the result; it refuses a folder that holds a settings file unless --force, which replaces
+every file the plug-in could read there and keeps each under a name it does not read. init --list
+names every preset in presets/ with the first sentence of its notes."""
 
 import os
 
 import pytest
 
 import check_support as cs
+import e2e_support as e2e
 import preset_support as ps
 import wine_plugins as wp
 
 PRESETS = wp.preset_files()
+# What init says of a preset meant for the other plug-in, for each generation.
+NOTES = {
+    (32, "Redavuva-prores4444-10bit-mov.txt"):
+        "note: this preset is meant for Rerevuri2.dll, the 64-bit plug-in, not for Redavuva.dll, "
+        'which Redavuva-check checks; its notes say: "The 32-bit plug-in sends 8-bit video, so '
+        'there this preset only makes bigger files."',
+}
 
 
 def shipped(file_name):
@@ -63,15 +72,19 @@ def test_init_on_an_empty_folder_gives_a_file_that_checks_clean(scratch, export_
         written = f.read()
     assert written == adapted(shipped(preset), tools)
     assert report.line_with("no warnings")
+    assert report.line_starting("note: ") == NOTES.get((e2e.GEN.bits, preset)), report.explain()
     again = cs.run_check([wp.wine_path(export_dir)])
     assert (again.exit_code, again.warnings) == (0, []), again.explain()
 
 
-def test_init_adds_the_final_backslash_and_takes_the_file_name_too(scratch, export_dir):
+@pytest.mark.parametrize("given", ["folder without its backslash", "ffmpeg.exe itself"])
+def test_init_takes_the_ffmpeg_folder_as_given_and_the_preset_by_its_file_name(scratch, export_dir,
+                                                                              given):
     tools = ps.install_tools(scratch)
     preset = PRESETS[0]
+    ffmpeg = tools.rstrip("\\") if given.startswith("folder") else tools + "ffmpeg.exe"
     report = cs.run_check(["init", wp.wine_path(export_dir), "--preset", preset.upper(),
-                           "--ffmpeg", tools.rstrip("\\")])
+                           "--ffmpeg", ffmpeg])
     assert report.exit_code == 0, report.explain()
     with open(os.path.join(export_dir, preset), "rb") as f:
         assert wp.slots(f.read())[wp.ENCODER_DIR_SLOT] == tools.encode()
@@ -87,15 +100,40 @@ def test_init_refuses_a_folder_that_holds_a_settings_file(scratch, export_dir):
     assert 'already holds the settings file "Redavuva old.txt": nothing is written' in report.err
     assert cs.folder_state(export_dir) == before
 
-    forced = cs.run_check(["init", wp.wine_path(export_dir), "--preset", wp.preset_name(PRESETS[0]),
-                           "--ffmpeg", tools, "--force"])
-    assert sorted(os.listdir(export_dir)) == sorted(["Redavuva old.txt", PRESETS[0]])
-    assert forced.exit_code == 1, forced.explain()
-    assert any("also matches Redavuva*.txt and is ignored" in w for w in forced.warnings)
+
+# Each old file the plug-in could read: its name and bytes.
+@pytest.mark.parametrize("old", [
+    {"Redavuva old.txt": b"mine\r\n"},
+    {PRESETS[0]: b"same name\r\n", "Redavuva.txt": b"another\r\n", "redavuva-B.TXT": b"b\r\n"},
+], ids=["another name", "its own name and others"])
+def test_init_force_replaces_every_old_file_and_keeps_each_where_the_plugin_does_not_look(
+        scratch, export_dir, old):
+    tools = ps.install_tools(scratch)
+    for name, data in old.items():
+        with open(os.path.join(export_dir, name), "wb") as f:
+            f.write(data)
+    folder = wp.wine_path(export_dir)
+    report = cs.run_check(["init", folder, "--preset", wp.preset_name(PRESETS[0]), "--ffmpeg",
+                           tools, "--force"])
+    assert report.exit_code == 0, report.explain()
+    assert report.warnings == [], report.explain()
+    assert report.line_with(f'settings file: "{PRESETS[0]}"'), report.explain()
+    assert sorted(os.listdir(export_dir)) == sorted([PRESETS[0]] +
+                                                    [name + ".previous" for name in old])
+    for name, data in old.items():
+        with open(os.path.join(export_dir, name + ".previous"), "rb") as f:
+            assert f.read() == data, name
+        said = (f'kept the previous "{name}" as ' if name == PRESETS[0]
+                else f'kept "{name}", which the plug-in could have read instead, as ')
+        assert report.line_with(said + f"{folder}\\{name}.previous"), report.explain()
+    with open(os.path.join(export_dir, PRESETS[0]), "rb") as f:
+        assert f.read() == adapted(shipped(PRESETS[0]), tools)
 
 
-@pytest.mark.parametrize("args", [["--preset", "no-such-preset"], ["--ffmpeg", "C:\\ffmpeg\\中\\"]],
-                         ids=["unknown preset", "ffmpeg folder outside the code page"])
+@pytest.mark.parametrize("args", [["--preset", "no-such-preset"], ["--ffmpeg", "C:\\ffmpeg\\中\\"],
+                                  ["--ffmpeg", wp.wine_path(cs.CHECK)]],
+                         ids=["unknown preset", "ffmpeg folder outside the code page",
+                              "a file other than ffmpeg.exe"])
 def test_init_writes_nothing_for_a_bad_request(export_dir, args):
     given = {"--preset": wp.preset_name(PRESETS[0]), "--ffmpeg": "C:\\ffmpeg\\bin\\"}
     given[args[0]] = args[1]

@@ -7,7 +7,7 @@ import check_support as cs
 import e2e_support as e2e
 
 # Windows' own DLLs; a mingw runtime DLL (libgcc_s, libstdc++, libwinpthread) would not be there.
-SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "shell32.dll", "msvcrt.dll"}
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "shell32.dll", "advapi32.dll", "msvcrt.dll"}
 FORMAT = {32: "pei-i386", 64: "pei-x86-64"}[e2e.GEN.bits]
 
 

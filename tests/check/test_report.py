@@ -165,15 +165,25 @@ def test_an_unusable_frame_size_stops_the_export_at_the_video_job(export_dir, en
     assert report.line_with("post-command: does not run")
 
 
-def test_an_empty_encoder_dir_is_looked_up_on_the_path(export_dir, encoder):
+# The editor's own folder comes first in Windows' search, and only the export knows it.
+def test_an_empty_encoder_dir_is_looked_up_on_the_path_after_the_editors_folder(export_dir,
+                                                                                 encoder):
     wp.write_settings(export_dir, cs.clean_settings(""))
     found = check_folder(export_dir, wine_path_prefix=encoder[:-1])
-    assert found.warnings == [], found.explain()
-    assert found.line_with(f"finds {encoder}ffmpeg.exe")
+    assert found.line_with(f"encoder: Windows starts {encoder}ffmpeg.exe (from a folder of PATH)"), \
+        found.explain()
+    assert found.line_with("    1. the editor's program folder (unknown to the check): not known "
+                           "here")
+    assert found.warnings == [
+        'encoderDir is empty, so Windows looks for "ffmpeg.exe" first in the editor\'s own program '
+        "folder, which the check cannot know, then in the places above: the export may start "
+        f"another program than {encoder}ffmpeg.exe; write the full folder of ffmpeg.exe there"]
     missing = check_folder(export_dir)
     assert missing.exit_code == 1
-    assert missing.warnings == [
-        "encoderDir is empty and ffmpeg.exe is not found on the PATH: no job can start"]
+    assert missing.line_with('encoder: Windows finds no program for "ffmpeg.exe"')
+    assert [w.split(":")[0] for w in missing.warnings] == [
+        'encoderDir is empty, so Windows looks for "ffmpeg.exe" first in the editor\'s own program '
+        "folder, which the check cannot know, then in the places above"]
 
 
 USAGE_ERRORS = [

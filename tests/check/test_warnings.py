@@ -67,7 +67,9 @@ CASES = [
     Case("encoder missing where encoderDir points", clean_with(l1=lambda enc: enc + "bin\\"),
          lambda enc: [f'the encoder "{enc}bin\\ffmpeg.exe" does not exist where encoderDir points']),
     Case("empty encoderDir and no ffmpeg.exe on the PATH", clean_with(l1=""), lambda enc: [
-        "encoderDir is empty and ffmpeg.exe is not found on the PATH: no job can start"]),
+        'encoderDir is empty, so Windows looks for "ffmpeg.exe" first in the editor\'s own program '
+        "folder, which the check cannot know, then in the places above: unless the editor's "
+        "folder holds one, no job can start; write the full folder of ffmpeg.exe there"]),
     Case("encoderDir with a trailing blank", clean_with(l1=lambda enc: enc + " "), lambda enc: [
         "encoderDir begins or ends with a blank, which belongs to the value: the program becomes "
         f'"{enc} ffmpeg.exe"; remove the blanks',
@@ -286,3 +288,26 @@ def test_a_second_matching_file_is_named_as_ignored(export_dir, encoder):
     assert report.warnings == [
         f'"{ignored}" also matches Redavuva*.txt and is ignored: only "{read}" is read']
     assert report.command_lines()[0] == logged
+
+
+# A flood of one mistake is one warning with its count: what is left are the warnings about the
+# 18 values the plug-in reads, each at most once.
+FLOODS = [
+    ("one line of 5 MB", b"v" * (5 << 20), "CutRead"),
+    ("2 MB of lone CRs", b"\r" * (2 << 20), None),
+]
+
+
+@pytest.mark.parametrize("label,data,kind", FLOODS, ids=[f[0] for f in FLOODS])
+def test_a_flood_of_one_mistake_is_one_warning_with_its_count(export_dir, label, data, kind):
+    with open(os.path.join(export_dir, wp.SETTINGS_NAME), "wb") as f:
+        f.write(data)
+    report = cs.run_check([wp.wine_path(export_dir)])
+    assert report.exit_code == 1, report.explain()
+    assert len(report.warnings) <= wp.SLOT_COUNT, report.explain()
+    if kind == "CutRead":
+        cut = [w for w in report.warnings if w.startswith("file line 1 is 5242880 bytes long")]
+        assert len(cut) == 1 and cut[0].endswith(" more like it)"), report.explain()
+        more = int(re.search(r"\(and (\d+) more like it\)", cut[0])[1])
+        assert more == (5 << 20) // 511 - 1
+    assert len(report.raw) < 64 << 10

@@ -1,5 +1,7 @@
 // Encoder processes through the stand-in host, the real plug-in and the encoder double: job order,
 // the liveness wait, failures that abort the export, waiting for the encoder, the post-command.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,7 +49,7 @@ std::string JobOutput(int k) { return "j" + std::to_string(k) + "-clip.o" + std:
 
 JobTable AllJobs() {
   JobTable jobs;
-  for (int k = 0; k < kJobCount; ++k) {
+  for (int k = 0; k < kExpectedJobCount; ++k) {
     jobs[k] = {" -metadata job=" + std::to_string(k), "j" + std::to_string(k) + "-",
                ".o" + std::to_string(k)};
   }

@@ -245,14 +245,15 @@ std::string Win32Twin(const std::string& path, const std::string& own, const std
 }
 
 TEST(TwoPlugins, ExportingIntoOneFolderKeepTheirOwnLogs) {
-  // The build names its programs as the host folders say, so the 32-bit ones are found by name.
-  ASSERT_TRUE(EndsWith(HostSimPath(), std::string("\\") + Gen::kHostSimFile)) << HostSimPath();
-  ASSERT_TRUE(EndsWith(PluginPath(), std::string("\\") + Gen::kPluginFile)) << PluginPath();
+  // The 32-bit programs are found by the names that host32/ gives them, beside this build's.
+  ASSERT_TRUE(EndsWith(HostSimPath(), std::string("\\") + kExpectedHostSimFile)) << HostSimPath();
+  ASSERT_TRUE(EndsWith(PluginPath(), std::string("\\") + kExpectedPluginFile)) << PluginPath();
   const std::string hostsim32 =
-      Win32Twin(HostSimPath(), std::string("hostsim\\") + Gen::kHostSimFile,
+      Win32Twin(HostSimPath(), std::string("hostsim\\") + kExpectedHostSimFile,
                 std::string("hostsim\\") + Host32Names::kHostSimFile);
-  const std::string plugin32 = Win32Twin(PluginPath(), std::string("host64\\") + Gen::kPluginFile,
-                                         std::string("host32\\") + Host32Names::kPluginFile);
+  const std::string plugin32 =
+      Win32Twin(PluginPath(), std::string("host64\\") + kExpectedPluginFile,
+                std::string("host32\\") + Host32Names::kPluginFile);
   if (!FileExists(hostsim32) || !FileExists(plugin32)) {
     GTEST_SKIP() << "the 32-bit build is not there";
   }
@@ -272,7 +273,13 @@ TEST(TwoPlugins, ExportingIntoOneFolderKeepTheirOwnLogs) {
   EXPECT_EQ(trace64.result, 1);
 
   EXPECT_EQ(ReadBytes(LogPath(folder)), LogBytes(ExpectedLines({0})));
-  EXPECT_EQ(ReadBytes(folder + Host32Names::kLogName),
+  // The 32-bit log is the other one; its name is the 32-bit build's tests' to expect.
+  std::vector<std::string> otherLogs;
+  for (const std::string& name : FolderEntries(folder)) {
+    if (name.ends_with(".log") && name != kExpectedLogName) otherLogs.push_back(name);
+  }
+  ASSERT_EQ(otherLogs.size(), 1u) << testing::PrintToString(FolderEntries(folder));
+  EXPECT_EQ(ReadBytes(folder + otherLogs[0]),
             LogBytes({"\"" + DoubleDir() +
                       "ffmpeg.exe\" -y -f rawvideo -vcodec rawvideo -pix_fmt bgr24 -s 64x48 "
                       "-r 25/1 -i \"-\" \"v_clip.avi\""}));

@@ -36,23 +36,18 @@ std::string ExpectedCommand(int k, const std::string& encoderDir, const Job& job
   const std::string exe = "\"" + encoderDir + "ffmpeg.exe\"";
   const std::string output = " \"" + job.namePrefix + baseName + job.nameSuffix + "\"";
   if (k < 2) {
-    return exe +
-           (kGenerationBits == 32 ? " -y -f s16le -acodec pcm_s16le -ac 2 -ar 48000 -i \"-\""
-                                  : " -y -f f32le -acodec pcm_f32le -ac 2 -ar 48000 -i \"-\"") +
-           job.options + output;
+    return exe + " -y -f " + kExpectedSampleFormat + " -acodec pcm_" + kExpectedSampleFormat +
+           " -ac 2 -ar 48000 -i \"-\"" + job.options + output;
   }
-  return exe +
-         (kGenerationBits == 32
-              ? " -y -f rawvideo -vcodec rawvideo -pix_fmt bgr24 -s 64x48 -r 25/1 -i \"-\""
-              : " -y -f rawvideo -vcodec rawvideo -pix_fmt rgba64le -s 64x48 -r 25/1 -i \"-\"") +
-         job.options + output;
+  return exe + " -y -f rawvideo -vcodec rawvideo -pix_fmt " + kExpectedPixelFormat +
+         " -s 64x48 -r 25/1 -i \"-\"" + job.options + output;
 }
 
 std::string AbortLine(int k, const std::string& baseName) {
   return "<ABORT in " + std::to_string(k) + "> " + baseName;
 }
 
-std::string LogPath(const std::string& folder) { return folder + Gen::kLogName; }
+std::string LogPath(const std::string& folder) { return folder + kExpectedLogName; }
 
 std::vector<std::string> ExportLog(const std::string& folder) {
   return LogLines(ReadBytes(LogPath(folder)));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/limits.h"
+#include "support/expected_limits.h"
 
 // One encoder job's three settings lines.
 struct Job {
@@ -16,7 +16,7 @@ struct Job {
 };
 
 // Every job in job order: two audio, then three video.
-using JobTable = std::array<Job, kJobCount>;
+using JobTable = std::array<Job, kExpectedJobCount>;
 
 // A table in which only job k is set.
 JobTable OnlyJob(int k, const Job& job);
@@ -30,7 +30,8 @@ std::vector<std::string> SettingsLines(const std::string& encoderDir,
 // wait, appended.
 std::vector<std::string> SmallRequest(std::vector<std::string> options);
 
-// What the plug-in must log for job k of SmallRequest, the templates written out per generation.
+// What the plug-in must log for job k of SmallRequest: the templates written out, with this
+// generation's raw formats.
 std::string ExpectedCommand(int k, const std::string& encoderDir, const Job& job,
                             const std::string& baseName);
 

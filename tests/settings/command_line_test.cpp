@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,7 +29,7 @@ constexpr Numbers kTypical = {1920, 1080, 30000, 1001, 48000, 2};
 
 // Every slot holds a text of its own, so a piece taken from the wrong slot shows in the line.
 void FillSettings(const CommandCase& c, JobSettings* settings) {
-  for (int i = 0; i < kSlotCount; ++i) {
+  for (size_t i = 0; i < std::size(settings->slot); ++i) {
     const std::string decoy = std::string("<slot ") + std::to_string(i) + ">";
     std::memcpy(settings->slot[i], decoy.c_str(), decoy.size() + 1);
   }
@@ -37,7 +38,7 @@ void FillSettings(const CommandCase& c, JobSettings* settings) {
                                                        {NamePrefixSlot(c.k), &c.namePrefix},
                                                        {NameSuffixSlot(c.k), &c.nameSuffix}};
   for (const auto& [slot, text] : pieces) {
-    ASSERT_LT(text->size(), static_cast<size_t>(kTextCapacity));
+    ASSERT_LT(text->size(), sizeof settings->slot[slot]);
     std::memcpy(settings->slot[slot], text->c_str(), text->size() + 1);
   }
 }

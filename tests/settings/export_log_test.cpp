@@ -14,8 +14,8 @@
 namespace {
 
 std::string LogBytes() {
-  EXPECT_TRUE(FileExists(Gen::kLogName));
-  return ReadBytes(Gen::kLogName);
+  EXPECT_TRUE(FileExists(kExpectedLogName));
+  return ReadBytes(kExpectedLogName);
 }
 
 TEST(ExportLog, AppendsOneLine) {
@@ -38,9 +38,9 @@ TEST(ExportLog, AppendsOneLine) {
     ScratchFolder folder;
     ASSERT_TRUE(folder.entered());
     if (c.before) {
-      ASSERT_TRUE(WriteBytes(Gen::kLogName, *c.before));
+      ASSERT_TRUE(WriteBytes(kExpectedLogName, *c.before));
     }
-    AppendLogLine(Gen::kLogName, c.text.c_str());
+    AppendLogLine(kExpectedLogName, c.text.c_str());
     EXPECT_EQ(LogBytes(), c.after);
   }
 }
@@ -50,15 +50,15 @@ TEST(ExportLog, LogHeldOpenByAnotherHandle) {
     SCOPED_TRACE(c.name);
     ScratchFolder folder;
     ASSERT_TRUE(folder.entered());
-    ASSERT_TRUE(WriteBytes(Gen::kLogName, "kept\r\n"));
-    HANDLE holder = CreateFileA(Gen::kLogName, c.access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    ASSERT_TRUE(WriteBytes(kExpectedLogName, "kept\r\n"));
+    HANDLE holder = CreateFileA(kExpectedLogName, c.access, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    AppendLogLine(Gen::kLogName, "while held");
+    AppendLogLine(kExpectedLogName, "while held");
     CloseHandle(holder);
     EXPECT_EQ(LogBytes(), c.lineWritten ? "kept\r\nwhile held\r\n" : "kept\r\n");
     // A lost line stays lost: it is not kept back and written with the next one.
-    AppendLogLine(Gen::kLogName, "after");
+    AppendLogLine(kExpectedLogName, "after");
     EXPECT_EQ(LogBytes(), c.lineWritten ? "kept\r\nwhile held\r\nafter\r\n" : "kept\r\nafter\r\n");
   }
 }
@@ -68,8 +68,8 @@ TEST(ExportLog, NoHandleOutlivesTheLine) {
   ASSERT_TRUE(folder.entered());
   for (const char* text : {"creating", "appending"}) {
     SCOPED_TRACE(text);
-    AppendLogLine(Gen::kLogName, text);
-    HANDLE exclusive = CreateFileA(Gen::kLogName, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+    AppendLogLine(kExpectedLogName, text);
+    HANDLE exclusive = CreateFileA(kExpectedLogName, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_NE(exclusive, INVALID_HANDLE_VALUE) << "error " << GetLastError();
     if (exclusive != INVALID_HANDLE_VALUE) CloseHandle(exclusive);

@@ -1,19 +1,20 @@
 // An independent account of how a settings file's bytes become the 18 slots, worked over the whole
 // file in memory. It walks the file in the same 511-byte windows the reader reads, since where a
-// window ends decides how long lines split and whether a CR sees its LF. The comment rule and the
-// limits are the engine's own; the hand-worked cases (settings_file_cases) hold them to account.
+// window ends decides how long lines split and whether a CR sees its LF. The comment marks and the
+// limits are the tests' own (support/expected_limits.h); the hand-worked cases
+// (settings_file_cases) hold the model to account.
 #pragma once
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "engine/limits.h"
-#include "engine/settings.h"
+#include "support/expected_limits.h"
 
 inline std::vector<std::string> ModelSlots(const std::string& file) {
-  constexpr size_t kWindow = kTextCapacity - 1;
-  constexpr size_t kSlots = kSlotCount;
+  constexpr size_t kWindow = kExpectedLongestText;
+  constexpr size_t kSlots = kExpectedSlotCount;
   std::vector<std::string> slots;
   size_t start = 0;  // where the next read begins
   while (slots.size() < kSlots) {
@@ -31,7 +32,8 @@ inline std::vector<std::string> ModelSlots(const std::string& file) {
 
     const std::string value = file.substr(start, end - start);
     start = next;
-    if (!IsCommentLine(value.c_str())) slots.push_back(value);
+    const std::string_view marks = kExpectedCommentMarks;
+    if (value.empty() || marks.find(value[0]) == marks.npos) slots.push_back(value);
   }
   slots.resize(kSlots);
   return slots;

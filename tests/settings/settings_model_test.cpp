@@ -6,17 +6,17 @@
 #include <random>
 #include <string>
 
-#include "engine/limits.h"
 #include "scratch_folder.h"
 #include "settings_file_cases.h"
 #include "settings_model.h"
 #include "slot_check.h"
+#include "support/expected_limits.h"
 
 namespace {
 
 constexpr unsigned kSeed = 20240611;
 constexpr int kFileCount = 4000;
-constexpr int kWindow = kTextCapacity - 1;  // what one read of the reader takes at the most
+constexpr int kWindow = kExpectedLongestText;  // what one read of the reader takes at the most
 
 // The model is only worth comparing with once it gives the hand-worked results.
 TEST(SettingsModel, ModelGivesTheWrittenOutSlots) {

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "support/expected_limits.h"
+
 std::vector<std::string> SlotTexts(const JobSettings& settings) {
   std::vector<std::string> texts;
-  for (const auto& slot : settings.slot) texts.emplace_back(slot, strnlen(slot, kTextCapacity));
+  for (const auto& slot : settings.slot) texts.emplace_back(slot, strnlen(slot, sizeof slot));
   return texts;
 }
 
@@ -32,12 +34,12 @@ std::string Escaped(const std::string& bytes) {
 
 testing::AssertionResult SlotsAre(const std::vector<std::string>& actual,
                                   const std::vector<std::string>& first) {
-  if (actual.size() != static_cast<size_t>(kSlotCount)) {
+  if (actual.size() != static_cast<size_t>(kExpectedSlotCount)) {
     return testing::AssertionFailure() << actual.size() << " slots";
   }
   testing::AssertionResult result = testing::AssertionSuccess();
   bool ok = true;
-  for (int i = 0; i < kSlotCount; ++i) {
+  for (int i = 0; i < kExpectedSlotCount; ++i) {
     const std::string expected = i < static_cast<int>(first.size()) ? first[i] : std::string();
     if (actual[i] == expected) continue;
     if (ok) result = testing::AssertionFailure();

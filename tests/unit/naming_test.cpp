@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "generation_under_test.h"
+#include "support/expected_limits.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ TEST(Naming, FitsTextBuffer) {
     int textBytes;
     bool fits;
   } cases[] = {
-      {kTextCapacity - 1, true},
-      {kTextCapacity, false},
+      {kExpectedLongestText, true},
+      {kExpectedLongestText + 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.textBytes);

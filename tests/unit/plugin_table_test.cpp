@@ -9,9 +9,9 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/limits.h"
 #include "engine/version.h"
 #include "generation_under_test.h"
+#include "support/expected_limits.h"
 #include "support/paths.h"
 
 namespace {
@@ -115,7 +115,7 @@ TEST_F(PluginTable, Layout) {
 // A save path one byte too long for the engine's buffers ends the export before anything touches
 // the disk, so the entry can be called here without a host behind it.
 TEST_F(PluginTable, OutputEntryRefusesAnOverlongPath) {
-  const std::basic_string<PathChar> path(kTextCapacity, PathChar('a'));
+  const std::basic_string<PathChar> path(kExpectedLongestText + 1, PathChar('a'));
   Gen::Request request{};
   request.flags = 3;
   request.savePath = path.c_str();

@@ -1,5 +1,5 @@
-"""Each generation's facts as wine_plugins reads them from host32/ and host64/, against the build
-CMake made and what an export of its plug-in writes."""
+"""Each generation's facts as wine_plugins states them, against the build CMake made and what an
+export of its plug-in writes."""
 
 import os
 
@@ -13,8 +13,6 @@ WIDTH, HEIGHT, FRAMES, CHANNELS, SAMPLES = 34, 6, 3, 3, 5000
 def test_the_scripts_find_the_build_where_cmake_put_it():
     """The demo, the fidelity report and the benchmark take their paths from Build.in_tree."""
     assert wp.Build.in_tree(GEN.bits, os.path.dirname(e2e.BUILD.dir)) == e2e.BUILD
-    other = [wp.generation(bits) for bits in wp.BITS if bits != GEN.bits]
-    assert [g.plugin_file for g in other] != [GEN.plugin_file], "both folders give one name"
 
 
 def test_an_export_writes_the_generations_log_and_raw_formats(scratch):

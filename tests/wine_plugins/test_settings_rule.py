@@ -57,7 +57,7 @@ def engine_reading(report):
         slots.append((int(slot[2]), value, shown[3] is not None))
     assert len(slots) == wp.SLOT_COUNT, report.explain()
     counts = [int(m[1]) for w in report.warnings
-              if (m := re.match(r"the settings file has (\d+) value lines", w))]
+              if (m := re.match(r"the settings file has (\d+) value lines?\b", w))]
     return slots, counts[0] if counts else wp.SLOT_COUNT
 
 

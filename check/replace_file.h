@@ -1,0 +1,49 @@
+// A file written anew so that a crash, a full disk or a failure at any step leaves the old one as
+// it was: the new bytes go into NAME.saving beside it and are flushed, a copy of the old file is
+// held as NAME.saving-previous, then the new file takes the old one's name in one step
+// (MoveFileExW, so the name never goes missing, as it does between ReplaceFileW's two renames
+// under Wine), and the held copy becomes NAME.previous.
+//
+// None of these names ends in .txt, and an 8.3 short name takes its extension from the last dot
+// (".PRE", ".SAV") and always holds a '~' in its first eight characters, so the plug-in's search
+// (Redavuva*.txt, matched against long and short names) finds none of them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+enum class ReplaceStep {
+  None,
+  ReadOnly,      // the file is read-only: nothing is tried
+  Write,         // writing or flushing NAME.saving
+  HoldPrevious,  // holding the old data under NAME.saving-previous
+  Replace,       // the new file taking the old one's name
+  NamePrevious,  // the held data becoming NAME.previous: the save itself is done
+};
+
+struct ReplaceOutcome {
+  bool saved = false;  // the file holds the new bytes
+  ReplaceStep failedAt = ReplaceStep::None;
+  DWORD error = 0;        // Windows' error code of the failed step
+  std::wstring previous;  // where the old file is kept; empty when there was none
+};
+
+// Writes all the bytes into an open file; false, with the last error set, when it cannot.
+using ByteWriter = bool (*)(HANDLE file, std::string_view bytes);
+
+// path: the full path of the file, which may not exist yet. write: null for WriteFile itself.
+bool ReplaceFileKeepingPrevious(const std::wstring& path, std::string_view bytes,
+                                ReplaceOutcome* outcome, ByteWriter write = nullptr);
+
+// Renames the file (or folder) to PATH.previous, replacing a file of that name; false, with
+// Windows' error code, when it cannot.
+bool KeepAside(const std::wstring& path, std::wstring* keptAs, DWORD* error);
+
+std::wstring PreviousPath(const std::wstring& path);
+
+// "the file is read-only", "writing the new file failed (error 112: ...)", for the user.
+std::wstring ReplaceFailureText(const ReplaceOutcome& outcome);
+// Windows' own words for an error code, without the line end it ends with.
+std::wstring ErrorText(DWORD error);

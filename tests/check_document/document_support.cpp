@@ -1,0 +1,37 @@
+#include "tests/check_document/document_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+SettingsDocument DocumentOf(const std::string& bytes) {
+  SettingsDocument doc;
+  OpenDocumentBytes(&doc, bytes);
+  return doc;
+}
+
+void ApplyEdits(SettingsDocument* doc, const std::vector<Edit>& edits) {
+  for (const Edit& edit : edits) {
+    ValueProblem problem;
+    EXPECT_TRUE(SetDocumentValue(doc, edit.slot, edit.value, &problem))
+        << "slot " << edit.slot << ": " << problem.text;
+  }
+}
+
+std::vector<std::string> EngineSlots(const std::string& bytes) {
+  JobSettings settings;
+  std::memset(&settings, 0, sizeof settings);
+  ReadSlots(SettingsBytes{bytes.data(), bytes.size(), 0}, &settings);
+  return {std::begin(settings.slot), std::end(settings.slot)};
+}
+
+std::vector<std::string> ShownValues(const SettingsDocument& doc) {
+  return {std::begin(doc.values), std::end(doc.values)};
+}
+
+std::string Run(size_t n) {
+  static const char kRun[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string text;
+  for (size_t i = 0; i < n; ++i) text += kRun[i % (sizeof kRun - 1)];
+  return text;
+}
