@@ -3,22 +3,13 @@
 #include "check/check.h"
 #include "check/folders.h"
 #include "check/text.h"
-#include "settings/saving.h"
 
 namespace {
 
-// The plug-in's pattern with its wildcard taken out: the name a settings file made from nothing
-// gets.
-std::wstring PlainSettingsName() {
-  std::wstring name = WideFromAnsi(kSettingsPattern);
-  name.erase(name.find(L'*'), 1);
-  return name;
-}
-
-void FillFields(Session* session, const JobSettings& settings) {
+void FillFields(Session* session, const std::string (&values)[kSlotCount]) {
   for (int slot = 0; slot < kSlotCount; ++slot) {
     Field& field = session->fields[slot];
-    field.base = settings.slot[slot];
+    field.base = values[slot];
     field.shown = ShownFromAnsi(field.base);
     field.text = field.shown;
   }
@@ -31,23 +22,12 @@ bool HasFinding(const CheckState& state, FindingKind kind) {
   return false;
 }
 
-// Locates the folder and reads its file; the fields are not touched.
-void Locate(Session* session) {
+// The check's view of the folder for the session's request.
+bool Locate(Session* session) {
   session->located = CheckState();
-  session->fileBytes.clear();
-  const bool read =
-      LocateSettings(session->folder, session->request.saveName, session->request.numbers,
-                     &session->located, &session->fileBytes);
-  if (read) {
-    session->use = FolderUse::Settings;
-    session->fileName = WideFromAnsi(session->located.choice.name);
-  } else if (HasFinding(session->located, FindingKind::NoSettingsFile)) {
-    session->use = FolderUse::NoFile;
-    session->fileName = PlainSettingsName();
-  } else {
-    session->use = FolderUse::Unusable;
-    session->fileName.clear();
-  }
+  std::string bytes;
+  return LocateSettings(session->folder, session->request.saveName, session->request.numbers,
+                        &session->located, &bytes);
 }
 
 }  // namespace
@@ -55,25 +35,30 @@ void Locate(Session* session) {
 void OpenFolder(const std::wstring& folder, const Request& request, Session* session) {
   session->folder = WithBackslash(FullFolderPath(folder));
   session->request = request;
-  Locate(session);
-  session->editing = session->fileBytes;
-  JobSettings settings;
-  ScanSettingsBytes(session->editing, &settings);
-  FillFields(session, settings);
+  session->fromPreset = false;
+  session->unusable.clear();
+  const bool read = Locate(session);
+  std::string problem;
+  const LoadStatus load = LoadSettingsDocument(session->folder, &session->document, &problem);
+  if (read && load == LoadStatus::Loaded) {
+    session->use = FolderUse::Settings;
+  } else if (load == LoadStatus::NoSettingsFile &&
+             HasFinding(session->located, FindingKind::NoSettingsFile)) {
+    session->use = FolderUse::NoFile;
+  } else {
+    session->use = FolderUse::Unusable;
+    if (read) session->unusable = WideFromAnsi(problem);
+  }
+  FillFields(session, session->document.values);
   Analyze(session);
 }
 
 void ChangeRequest(const Request& request, Session* session) {
   session->request = request;
-  // Only the folder's findings are taken anew: the file stays as it was opened, so that a save
-  // still notices a change on disk, and a new file keeps its name and notes.
-  const Session before = *session;
-  Locate(session);
-  if (session->use != FolderUse::Unusable) {
-    session->use = before.use;
-    session->fileName = before.fileName;
-    session->fileBytes = before.fileBytes;
-  }
+  // Only the check's view is taken anew: the document stays as it was opened, so that a save
+  // still notices a change on disk.
+  const bool read = Locate(session);
+  if (!read && session->use == FolderUse::Settings) session->use = FolderUse::Unusable;
   Analyze(session);
 }
 
@@ -90,12 +75,30 @@ bool UsePreset(Session* session, const ShippedPreset& preset, const std::string&
     *problem = WideFromAnsi(why);
     return false;
   }
-  JobSettings settings;
-  ScanSettingsBytes(bytes, &settings);
-  FillFields(session, settings);
+  SettingsDocument made = session->document;
+  OpenDocumentBytes(&made, bytes);
   if (session->use == FolderUse::NoFile) {
-    session->editing = bytes;
-    session->fileName = WideFromAnsi(preset.fileName);
+    session->document = made;
+    session->document.fileName = preset.fileName;
+  }
+  FillFields(session, made.values);
+  session->fromPreset = true;
+  Analyze(session);
+  return true;
+}
+
+bool RewriteOnSave(Session* session, std::wstring* problem) {
+  std::string why;
+  if (!ChooseRewrite(&session->document, &why)) {
+    *problem = WideFromAnsi(why);
+    return false;
+  }
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    Field& field = session->fields[slot];
+    if (field.text != field.shown) continue;
+    field.base = session->document.values[slot];
+    field.shown = ShownFromAnsi(field.base);
+    field.text = field.shown;
   }
   Analyze(session);
   return true;
@@ -103,55 +106,54 @@ bool UsePreset(Session* session, const ShippedPreset& preset, const std::string&
 
 void MarkSaved(Session* session) {
   Locate(session);
-  session->editing = session->fileBytes;
+  session->use = FolderUse::Settings;
+  session->fromPreset = false;
   // Fields keep their text; what they stand for is now the saved value.
   for (int slot = 0; slot < kSlotCount; ++slot) {
     Field& field = session->fields[slot];
     if (session->refusals[slot].refused) continue;
-    field.base = session->values[slot];
+    field.base = session->document.values[slot];
     field.shown = ShownFromAnsi(field.base);
-    if (field.text == field.shown) continue;
-    // A typed value whose shown form differs (a control character) is shown as it is saved.
     field.text = field.shown;
   }
   Analyze(session);
 }
 
-std::wstring SettingsPath(const Session& session) { return session.folder + session.fileName; }
+std::wstring SettingsPath(const Session& session) { return DocumentPath(session.document); }
+
+std::wstring SettingsName(const Session& session) {
+  const std::wstring path = SettingsPath(session);
+  return path.substr(path.find_last_of(L'\\') + 1);
+}
 
 void Analyze(Session* session) {
+  SettingsDocument& document = session->document;
+  bool refused = false;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const Field& field = session->fields[slot];
     Refusal& refusal = session->refusals[slot];
     refusal = Refusal();
-    std::string& value = session->values[slot];
+    ValueProblem problem;
     // An untouched field stands for its value byte for byte, whatever its shown form escapes.
-    if (field.text == field.shown) {
-      value = field.base;
-      continue;
-    }
-    if (!ValueForFile(field.text, &value, &refusal.problem)) {
-      refusal.refused = true;
-      value = field.base;
+    SetDocumentValue(&document, slot, field.base, &problem);
+    if (field.text == field.shown) continue;
+    if (!SetDocumentValueWide(&document, slot, field.text, &problem)) {
+      refusal.refused = refused = true;
+      refusal.problem = WideFromAnsi(problem.text);
     }
   }
-  session->composeProblem.clear();
-  if (!ComposeSaved(session->editing, session->values, &session->wouldSave,
-                    &session->composeProblem)) {
-    session->wouldSave = session->editing;
+  session->composeProblem = ComposeProblem();
+  if (!ComposeDocument(document, &session->wouldSave, &session->composeProblem)) {
+    session->wouldSave = document.bytes;
   }
   session->state = session->located;
   if (session->use != FolderUse::Unusable) AnalyzeSettings(session->wouldSave, &session->state);
   if (session->use == FolderUse::NoFile) {
     // Nothing to lose until a preset is taken or a value typed.
-    bool typed = !session->editing.empty();
-    for (const std::string& value : session->values) typed = typed || !value.empty();
+    bool typed = session->fromPreset || refused;
+    for (const std::string& value : document.values) typed = typed || !value.empty();
     session->dirty = typed;
   } else {
-    // A value typed that cannot be saved is a change too: it is not to be lost unasked.
-    bool refused = false;
-    for (const Refusal& refusal : session->refusals) refused = refused || refusal.refused;
-    session->dirty = session->use == FolderUse::Settings &&
-                     (session->wouldSave != session->fileBytes || refused);
+    session->dirty = session->use == FolderUse::Settings && (DocumentModified(document) || refused);
   }
 }

@@ -1,10 +1,12 @@
-// One folder open in the settings window: what the plug-in finds there, the values as the user
-// edits them, and the check of the bytes a save would write, made afresh after every edit. No
-// window here: the window shows a session and hands it the user's typing.
+// One folder open in the settings window: what the plug-in finds there, the settings file as a
+// document (check/document.h) whose values the user edits, and the check of the bytes a save would
+// write, made afresh after every edit. No window here: the window shows a session and hands it
+// the user's typing.
 #pragma once
 
 #include <string>
 
+#include "check/document.h"
 #include "check/presets.h"
 #include "check/report.h"
 
@@ -18,7 +20,7 @@ struct Request {
 enum class FolderUse {
   Settings,  // the plug-in reads a settings file here
   NoFile,    // no settings file: one can be made here
-  Unusable,  // the plug-in cannot use the folder, or cannot read the file it takes
+  Unusable,  // the plug-in cannot use the folder, or the file it takes cannot be edited
 };
 
 // What a field stands for: the value its text was filled with, and that text.
@@ -31,26 +33,25 @@ struct Field {
 // A typed value that cannot be saved, and why.
 struct Refusal {
   bool refused = false;
-  std::wstring problem;
+  std::wstring problem;  // "holds a line break: ..."
 };
 
 struct Session {
   std::wstring folder;  // full path, with its final backslash
   Request request;
   FolderUse use = FolderUse::Unusable;
-  CheckState located;     // after LocateSettings: the folder's own findings
-  std::wstring fileName;  // the settings file read here, or the one a save makes
-  std::string fileBytes;  // the file as opened or last saved
-  std::string editing;    // what a save edits: the file's bytes, or a preset's for a new file
+  CheckState located;  // after LocateSettings: the folder's own findings
+  SettingsDocument document;
+  std::wstring unusable;  // why the file cannot be edited, when the check reads it all the same
+  bool fromPreset = false;
   Field fields[kSlotCount];
 
   // Made by Analyze after every change:
-  std::string values[kSlotCount];  // what the plug-in would read from a save
   Refusal refusals[kSlotCount];
-  std::wstring composeProblem;  // the bytes cannot be composed (a cut line)
-  std::string wouldSave;        // the bytes a save writes
-  CheckState state;             // the check of those bytes, with the folder's findings
-  bool dirty = false;           // a save would change the file (or make one)
+  ComposeProblem composeProblem;  // the bytes cannot give the values shown
+  std::string wouldSave;          // the bytes a save writes
+  CheckState state;               // the check of those bytes, with the folder's findings
+  bool dirty = false;             // there is something a close would lose
 };
 
 // Opens the folder as the plug-in would take it for that request. The process's current folder
@@ -63,17 +64,23 @@ void ChangeRequest(const Request& request, Session* session);
 // A field's new text.
 void SetFieldText(Session* session, int slot, const std::wstring& text);
 
-// Fills every field from a shipped preset with the ffmpeg folder dir (ANSI, as typed, with its
-// final backslash). For a folder without a settings file, the save writes the preset with its
-// notes under its own file name. False, with the reason, when the preset cannot take that folder.
+// Fills every field from a shipped preset with the ffmpeg folder dir (ANSI, with its final
+// backslash), as init does. A folder without a settings file gets the preset with its notes
+// under its own file name; a file keeps its own notes and takes the preset's values. False, with
+// the reason, when the preset cannot take that folder.
 bool UsePreset(Session* session, const ShippedPreset& preset, const std::string& dir,
                std::wstring* problem);
 
-// After the file was saved as session->wouldSave: it is now what is open.
+// Chooses to write the file anew (check/document.h), for a file that cannot be saved in place.
+// Fields the user has not touched then stand for what the plug-in reads from the file's text.
+bool RewriteOnSave(Session* session, std::wstring* problem);
+
+// After SaveDocument saved the document: the fields stand for what is now on disk.
 void MarkSaved(Session* session);
 
 // The path of the settings file that a save writes.
 std::wstring SettingsPath(const Session& session);
+std::wstring SettingsName(const Session& session);
 
 // Makes the values, refusals, bytes and check from the fields.
 void Analyze(Session* session);

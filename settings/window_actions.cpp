@@ -5,6 +5,7 @@
 #include <shobjidl.h>
 
 #include "check/cli.h"
+#include "check/document.h"
 #include "check/folders.h"
 #include "check/scan.h"
 #include "check/shown.h"
@@ -12,7 +13,6 @@
 #include "common/parse.h"
 #include "common/text.h"
 #include "settings/remember.h"
-#include "settings/saving.h"
 #include "settings/window_state.h"
 
 namespace {
@@ -69,7 +69,7 @@ bool ParseFrameRate(const std::wstring& text, int32_t* num, int32_t* den) {
 bool EncoderDirForPreset(SettingsWindow* w, std::string* dir) {
   const Session& s = w->session;
   if (s.refusals[kEncoderDirSlot].refused) return false;
-  *dir = s.values[kEncoderDirSlot];
+  *dir = s.document.values[kEncoderDirSlot];
   if (dir->empty()) return false;
   if (!EndsWithSeparator(dir->c_str())) *dir += '\\';
   return true;
@@ -131,43 +131,78 @@ bool SaveSettings(SettingsWindow* w) {
     if (!s.refusals[slot].refused) continue;
     GoToSlot(w, slot);
     Ask(w,
-        L"Line " + std::to_wstring(slot + 1) + L" (" + WideFromAnsi(SlotMeaning(slot)) +
-            L") cannot be saved: " + s.refusals[slot].problem + L".\n\nNothing was written.",
+        L"Line " + std::to_wstring(slot + 1) + L" (" + WideFromAnsi(SlotKey(slot)) +
+            L") cannot be saved: it " + s.refusals[slot].problem + L".\n\nNothing was written.",
         MB_OK | MB_ICONERROR);
     return false;
   }
-  if (!s.composeProblem.empty()) {
-    Ask(w, L"The settings file cannot be saved: " + s.composeProblem + L".\n\nNothing was written.",
-        MB_OK | MB_ICONERROR);
-    return false;
-  }
-  // Someone else may have changed the file (or made one) since it was opened.
   const std::wstring path = SettingsPath(s);
-  std::string now;
-  bool cutShort = false;
-  const bool exists = ReadSettingsBytes(ToAnsi(path), &now, &cutShort);
-  const bool changed = s.use == FolderUse::Settings ? !exists || now != s.fileBytes : exists;
-  if (changed &&
-      Ask(w,
-          path + (s.use == FolderUse::Settings
-                      ? L" has changed on disk since it was opened here.\n\nSave over it, and "
-                        L"lose the other changes?"
-                      : L" has been made by another program since this folder was opened."
-                        L"\n\nSave over it?"),
-          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
-    SetStatus(w, L"Not saved.");
-    return false;
+  SaveRequest request;
+  SaveOutcome outcome = SaveDocument(&s.document, request);
+  if (outcome.status == SaveStatus::Refused && outcome.problem.rewriteHelps) {
+    // In place the file cannot give the values: written anew, it can.
+    SettingsDocument rewritten = s.document;
+    std::string ignored;
+    const std::wstring summary = ChooseRewrite(&rewritten, &ignored)
+                                     ? WideFromAnsi(RewriteSummary(rewritten))
+                                     : std::wstring();
+    if (Ask(w,
+            SettingsName(s) + L" cannot be saved as it is: " + ShownFromAnsi(outcome.problem.text) +
+                L".\n\nWrite it anew instead (" + summary + L")?",
+            MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
+      SetStatus(w, L"Not saved.");
+      return false;
+    }
+    std::wstring problem;
+    if (!RewriteOnSave(&s, &problem)) {
+      Ask(w, L"The file cannot be written anew: " + problem + L".", MB_OK | MB_ICONERROR);
+      return false;
+    }
+    ShowSession(w);
+    outcome = SaveDocument(&s.document, request);
   }
-  std::wstring problem;
-  if (!WriteSaved(path, s.wouldSave, &problem)) {
-    Ask(w, L"The settings file cannot be saved: " + problem + L".\n\nThe file is as it was.",
-        MB_OK | MB_ICONERROR);
-    return false;
+  if (outcome.status == SaveStatus::ChangedOnDisk) {
+    const wchar_t* what = outcome.disk == DiskChange::Removed ? L" is gone, or cannot be read"
+                          : outcome.disk == DiskChange::OtherFileRead
+                              ? L" is no longer the file the plug-in reads here"
+                          : outcome.disk == DiskChange::Appeared
+                              ? L": the folder has a settings file now, made by another program"
+                              : L" has changed on disk since it was opened here";
+    if (Ask(w, path + what + L".\n\nSave over it, and lose what was changed there?",
+            MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
+      SetStatus(w, L"Not saved.");
+      return false;
+    }
+    request.overwriteChanged = true;
+    outcome = SaveDocument(&s.document, request);
+  }
+  switch (outcome.status) {
+    case SaveStatus::Saved:
+    case SaveStatus::NothingToSave: break;
+    case SaveStatus::Refused:
+      Ask(w,
+          SettingsName(s) + L" cannot be saved: " + ShownFromAnsi(outcome.problem.text) +
+              (outcome.problem.rewriteProblem.empty()
+                   ? L""
+                   : L"; nor written anew: " + ShownFromAnsi(outcome.problem.rewriteProblem)) +
+              L".\n\nNothing was written.",
+          MB_OK | MB_ICONERROR);
+      if (outcome.problem.slot >= 0) GoToSlot(w, outcome.problem.slot);
+      return false;
+    case SaveStatus::ChangedOnDisk:
+    case SaveStatus::Failed:
+      Ask(w,
+          path + L" cannot be saved: " + ReplaceFailureText(outcome.replace) +
+              L".\n\nThe file is as it was.",
+          MB_OK | MB_ICONERROR);
+      return false;
   }
   MarkSaved(&s);
   ShowSession(w);
-  SetStatus(w, L"Saved " + path + L" (the previous file is kept as " + s.fileName +
-                   kPreviousSuffix + L").");
+  SetStatus(w, L"Saved " + path +
+                   (outcome.replace.previous.empty()
+                        ? L"."
+                        : L"; the previous file is kept as " + outcome.replace.previous + L"."));
   return true;
 }
 
@@ -195,7 +230,7 @@ void UseSelectedPreset(SettingsWindow* w) {
   const ShippedPreset& preset = kShippedPresets[index];
   if (w->session.use == FolderUse::Settings &&
       Ask(w,
-          L"Replace every value of " + w->session.fileName + L" with those of the preset " +
+          L"Replace every value of " + SettingsName(w->session) + L" with those of the preset " +
               WideFromAnsi(PresetName(preset)) +
               L"? The file keeps its own notes; nothing is written until you save.",
           MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr const wchar_t* kWarningMark = kWarningLead;
-constexpr const wchar_t* kRefusalMark = kRefusalLead;
+const std::wstring kWarningMark = kWarningLead;
+const std::wstring kRefusalMark = kRefusalLead;
 
 // The fields of a job, in the order of its slots.
 constexpr int kJobFields[3] = {kOptionsEdit, kPrefixEdit, kSuffixEdit};
@@ -49,18 +49,20 @@ std::wstring FindingsOf(const Session& s, int slot) {
   return text;
 }
 
+// The value's name, as the check's set command takes it, and where it lies in the file.
 std::wstring WhereInFile(const Session& s, int slot) {
-  const SettingsScan& scan = s.state.scan;
   if (s.use == FolderUse::Unusable) return L"";
-  if (slot >= static_cast<int>(scan.values.size())) return L"Not in the file yet: a save adds it. ";
-  return L"File line " + std::to_wstring(scan.values[static_cast<size_t>(slot)].fileLine) + L". ";
+  const std::wstring key = WideFromAnsi(SlotKey(slot));
+  const int line = SlotFileLine(s.document, slot);
+  if (line == 0) return key + L", not in the file yet: a save adds it. ";
+  return key + L", file line " + std::to_wstring(line) + L". ";
 }
 
 // What the note beside a field says: why it cannot be saved, else the check's warnings about it,
 // else what the value does now.
 std::wstring NoteOf(const Session& s, int slot, const std::wstring& usual) {
   std::wstring note = WhereInFile(s, slot);
-  if (s.refusals[slot].refused) return note + kRefusalMark + s.refusals[slot].problem;
+  if (s.refusals[slot].refused) return note + kRefusalMark + L"it " + s.refusals[slot].problem;
   const std::wstring findings = FindingsOf(s, slot);
   return note + (findings.empty() ? usual : findings);
 }
@@ -98,8 +100,11 @@ std::wstring FileStatus(const Session& s) {
     case FolderUse::NoFile:
       return L"No settings file here: an export into this folder does nothing. Type the values, "
              L"or start from a preset (New from preset); Save makes " +
-             s.fileName + L".";
-    case FolderUse::Unusable: break;
+             SettingsName(s) + L".";
+    case FolderUse::Unusable:
+      if (!s.unusable.empty())
+        return kWarningMark + L"The window cannot edit it: " + s.unusable + L".";
+      break;
   }
   for (const Finding& finding : s.located.findings)
     return kWarningMark + ShownFromAnsi(FindingText(finding));
@@ -121,13 +126,15 @@ void ShowWarnings(SettingsWindow* w) {
   for (int slot = 0; slot < kSlotCount; ++slot) {
     if (!s.refusals[slot].refused) continue;
     SetItem(list, row, 0, L"line " + std::to_wstring(slot + 1));
-    SetItem(list, row, 1, kRefusalMark + s.refusals[slot].problem);
+    SetItem(list, row, 1, kRefusalMark + L"it " + s.refusals[slot].problem);
     w->warningSlots.push_back(slot);
     ++row;
   }
-  if (!s.composeProblem.empty()) {
+  if (s.composeProblem.cause != ComposeCause::None) {
     SetItem(list, row, 0, L"file");
-    SetItem(list, row, 1, kRefusalMark + s.composeProblem);
+    SetItem(list, row, 1,
+            kRefusalMark + ShownFromAnsi(s.composeProblem.text) +
+                (s.composeProblem.rewriteHelps ? L" (Save offers to write it anew)" : L""));
     w->warningSlots.push_back(-1);
     ++row;
   }
@@ -239,8 +246,8 @@ void ShowTitle(SettingsWindow* w) {
   std::wstring title = WideFromAnsi(ThisGeneration().pluginName) + L" settings";
   if (w->open) {
     title = (w->session.dirty ? L"*" : L"") +
-            (w->session.fileName.empty() ? L"" : w->session.fileName + L" - ") + w->session.folder +
-            L" - " + title;
+            (w->session.use == FolderUse::Unusable ? L"" : SettingsName(w->session) + L" - ") +
+            w->session.folder + L" - " + title;
   }
   SetText(w->window, title);
 }

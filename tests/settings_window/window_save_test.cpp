@@ -52,7 +52,7 @@ TEST_F(WindowTest, SaveRefusesWhatTheFileCannotHoldAndMarksTheField) {
     const wchar_t* why;
   };
   const Case cases[] = {
-      {"a character the code page lacks", L" -metadata title=\u4E2D", L"cannot hold exactly"},
+      {"a character the code page lacks", L" -metadata title=\u4E2D", L"lacks (U+4E2D)"},
       {"a line break", L" -c:a flac\r\n-y", L"line break"},
       {"longer than the plug-in reads", L" " + std::wstring(511, L'x'), L"512 bytes long"},
   };

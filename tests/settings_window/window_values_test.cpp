@@ -48,7 +48,7 @@ TEST_F(WindowTest, ShowsEveryValueByNameAndTheCommandLinesTheTemplatesMake) {
   Open(folder);
   EXPECT_EQ(AnsiText(kEncoderEdit), "C:\\tools\\");
   EXPECT_TRUE(Holds(Text(kEncoderLabel), L"(line 1)"));
-  EXPECT_TRUE(Holds(Text(kEncoderNote), L"File line 3."));
+  EXPECT_TRUE(Holds(Text(kEncoderNote), L"encoderDir, file line 3."));
   EXPECT_TRUE(Holds(Text(kSubfolderNote), L"Any text at all, even one blank, turns it on"));
   EXPECT_TRUE(Holds(Text(kPostNote), L"runs a program"));
   EXPECT_TRUE(Holds(Text(kFileStatus), L"Redavuva.txt"));
@@ -67,7 +67,7 @@ TEST_F(WindowTest, ShowsEveryValueByNameAndTheCommandLinesTheTemplatesMake) {
   Pump();
   EXPECT_EQ(AnsiText(kOptionsEdit), " -c:v ffv1");
   EXPECT_TRUE(Holds(Text(kOptionsLabel), L"(line 10)"));
-  EXPECT_TRUE(Holds(Text(kOptionsNote), L"File line 12."));
+  EXPECT_TRUE(Holds(Text(kOptionsNote), L"job2.options, file line 12."));
   EXPECT_EQ(Text(kCommandEdit), VideoLine("C:\\tools\\", " -c:v ffv1", "clip.mkv"));
   EXPECT_TRUE(Holds(Text(kJobFacts), L"\"clip.mkv\""));
 }
