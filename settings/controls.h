@@ -44,6 +44,7 @@ enum ControlId : int {
   kWarningsPage,
   kWarningsLabel,
   kWarningsList,
+  kWarningDetail,
   kCommandsPage,
   kCommandsLabel,
   kCommandsEdit,

@@ -177,7 +177,9 @@ void OnNotify(SettingsWindow* w, const NMHDR* header) {
       }
       break;
     case kWarningsList:
-      if (header->code == LVN_ITEMACTIVATE) {
+      if (header->code == LVN_ITEMCHANGED) {
+        ShowWarningDetail(w);
+      } else if (header->code == LVN_ITEMACTIVATE) {
         const int row = reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem;
         if (row >= 0 && row < static_cast<int>(w->warningSlots.size())) {
           GoToSlot(w, w->warningSlots[static_cast<size_t>(row)]);

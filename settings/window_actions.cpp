@@ -95,6 +95,9 @@ void OpenFolderInWindow(SettingsWindow* w, const std::wstring& typed) {
   if (!MayDiscard(w)) return;
   OpenFolder(folder, w->session.request, &w->session);
   w->open = true;
+  // The first job that runs is the one shown.
+  const JobPlan& plan = w->session.state.plan;
+  w->job = plan.count > 0 ? plan.started[0] : 0;
   AddRecent(&w->recent, w->session.folder);
   ShowRecent(w);
   ShowSession(w);

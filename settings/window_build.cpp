@@ -74,6 +74,7 @@ const ControlSpec kControls[] = {
     {kWarningsLabel, kWarningsPage, WC_STATICW,
      L"&Warnings (Enter or a double click goes to the field):", kLabel, 0},
     {kWarningsList, kWarningsPage, WC_LISTVIEWW, L"", kList, WS_EX_CLIENTEDGE},
+    {kWarningDetail, kWarningsPage, WC_STATICW, L"", kNote, 0},
 
     {kCommandsPage, kPages, kPageClass, L"", kPanel, WS_EX_CONTROLPARENT},
     {kCommandsLabel, kCommandsPage, WC_STATICW,
@@ -216,12 +217,16 @@ void LayOutPage(const SettingsWindow& w, Page page, int width, int height) {
   const int x = kGap;
   const int inner = width - 2 * kGap;
   switch (page) {
-    case Page::Warnings:
+    case Page::Warnings: {
+      // The chosen warning in full below the list, whose rows show each one's start.
+      const int detail = 44;
       Place(w, kWarningsLabel, x, kGap, inner, kLabelHeight);
       Place(w, kWarningsList, x, kGap + kLabelHeight + 2, inner,
-            height - 2 * kGap - kLabelHeight - 2);
-      SetColumnWidths(w, kWarningsList, {52, inner > 80 ? inner - 58 : 40});
+            height - 3 * kGap - kLabelHeight - 2 - detail);
+      Place(w, kWarningDetail, x, height - kGap - detail, inner, detail);
+      SetColumnWidths(w, kWarningsList, {44, inner > 80 ? inner - 50 : 40});
       break;
+    }
     case Page::CommandLines:
       Place(w, kCommandsLabel, x, kGap, inner, kLabelHeight);
       Place(w, kCommandsEdit, x, kGap + kLabelHeight + 2, inner,
@@ -330,7 +335,8 @@ void BuildControls(SettingsWindow* w) {
     TabCtrl_InsertItem(tabs, i, &item);
   }
   for (int id : {kJobsList, kWarningsList, kPresetsList}) {
-    ListView_SetExtendedListViewStyle(Control(*w, id), LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    ListView_SetExtendedListViewStyle(Control(*w, id),
+                                      LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP);
   }
   AddColumn(Control(*w, kJobsList), 0, L"Job");
   AddColumn(Control(*w, kJobsList), 1, L"Runs");
@@ -417,7 +423,7 @@ void LayOut(SettingsWindow* w) {
   Place(*w, kJobsLabel, x, y, kLabelWidth, kLabelHeight);
   y += kLabelHeight + 1;
   Place(*w, kJobsList, x, y, left, kJobsListHeight);
-  SetColumnWidths(*w, kJobsList, {54, 24, 38, left - 122});
+  SetColumnWidths(*w, kJobsList, {54, 28, 44, left - 132});
   y += kJobsListHeight + 4;
   for (int id : {kOptionsLabel, kPrefixLabel, kSuffixLabel}) {
     Place(*w, id, x, y + 3, kLabelWidth, kLabelHeight);

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "check/shown.h"
 #include "check/text.h"
 #include "engine/jobs.h"
@@ -138,10 +140,15 @@ void ShowWarnings(SettingsWindow* w) {
     w->warningSlots.push_back(-1);
     ++row;
   }
-  for (const Finding& finding : s.state.findings) {
-    SetItem(list, row, 0, WarningPlace(finding));
-    SetItem(list, row, 1, ShownFromAnsi(FindingText(finding)));
-    w->warningSlots.push_back(finding.slot);
+  // The folder's first, then by their line, as the fields lie in the window.
+  std::vector<const Finding*> findings;
+  for (const Finding& finding : s.state.findings) findings.push_back(&finding);
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const Finding* a, const Finding* b) { return a->slot < b->slot; });
+  for (const Finding* finding : findings) {
+    SetItem(list, row, 0, WarningPlace(*finding));
+    SetItem(list, row, 1, ShownFromAnsi(FindingText(*finding)));
+    w->warningSlots.push_back(finding->slot);
     ++row;
   }
   if (row == 0) {
@@ -149,6 +156,8 @@ void ShowWarnings(SettingsWindow* w) {
     SetItem(list, 0, 1, s.use == FolderUse::Settings ? L"No warnings." : L"");
     w->warningSlots.push_back(-1);
   }
+  ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  ShowWarningDetail(w);
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
   // The page's title counts them.
@@ -158,6 +167,23 @@ void ShowWarnings(SettingsWindow* w) {
   item.pszText = title.data();
   TabCtrl_SetItem(Control(*w, kPages), static_cast<int>(Page::Warnings), &item);
 }
+
+}  // namespace
+
+void ShowWarningDetail(SettingsWindow* w) {
+  HWND list = Control(*w, kWarningsList);
+  const int row = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+  wchar_t place[64] = L"";
+  wchar_t text[4096] = L"";
+  if (row >= 0) {
+    ListView_GetItemText(list, row, 0, place, 64);
+    ListView_GetItemText(list, row, 1, text, 4096);
+  }
+  SetText(Control(*w, kWarningDetail),
+          place[0] == L'\0' ? std::wstring(text) : std::wstring(place) + L": " + text);
+}
+
+namespace {
 
 void ShowJobs(SettingsWindow* w) {
   const CheckState& state = w->session.state;

@@ -144,7 +144,12 @@ TEST_F(WindowTest, EveryLetterIsUniqueAndLeadsToItsField) {
   };
   for (const Case& c : cases) {
     ShowPageOf(c.page);
+    // From a button, and from the folder's box, where focus is when the window opens.
     SetFocus(Item(kCloseButton));
+    AltLetter(c.letter);
+    EXPECT_EQ(FocusedControl(), c.field)
+        << "Alt+" << static_cast<char>(c.letter) << " on page " << static_cast<int>(c.page);
+    SetFocus(GetWindow(Item(kFolderBox), GW_CHILD));
     AltLetter(c.letter);
     EXPECT_EQ(FocusedControl(), c.field)
         << "Alt+" << static_cast<char>(c.letter) << " on page " << static_cast<int>(c.page);
