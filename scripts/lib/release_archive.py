@@ -40,7 +40,8 @@ def shipped_programs(bits):
     """Each generation's files in the archive, as paths in its build tree (build/win32,
     build/win64); each carries a version resource (add_version_resource in CMake)."""
     gen = wp.generation(bits)
-    return [f"{gen.host_dir}/{gen.plugin_file}", f"check/{gen.check_file}"]
+    return [f"{gen.host_dir}/{gen.plugin_file}", f"check/{gen.check_file}",
+            f"settings/{gen.settings_file}"]
 
 
 def crlf(data):

@@ -58,6 +58,11 @@ class Generation:
         return f"{self.name}-check.exe"
 
     @property
+    def settings_file(self):
+        """The settings window built beside the plug-in, in the build tree's settings folder."""
+        return f"{self.name}-settings.exe"
+
+    @property
     def pixel_bytes(self):
         return _format_bytes(self.pix_fmt)
 
