@@ -1,6 +1,7 @@
 """Writes a CTest file with one test per pytest case of a folder, so that a new test function or
 a new parametrised case (a new preset) runs without being listed anywhere. A module marked
-run_as_one_test is one test: its cases share one module-scoped fixture.
+run_as_one_test is one test: its cases share one module-scoped fixture. Cases marked
+resource_lock(NAME) get CTest's RESOURCE_LOCK NAME, so that no two of them run at once.
 
 Run at build time by add_pytest_cases() in tests/CMakeLists.txt, with the tests' environment set,
 since collection imports the test modules.
@@ -18,6 +19,7 @@ import pytest
 class Collector:
     def __init__(self):
         self.node_ids = []
+        self.locks = {}
 
     def pytest_collection_modifyitems(self, items):
         for item in items:
@@ -27,6 +29,9 @@ class Collector:
                 node_id += "::" + item.nodeid.split("::", 1)[1]
             if node_id not in self.node_ids:
                 self.node_ids.append(node_id)
+            lock = item.get_closest_marker("resource_lock")
+            if lock:
+                self.locks[node_id] = lock.args[0]
 
 
 def bracket(text):
@@ -58,8 +63,10 @@ def main():
         name = f"{prefix}.{module}.{case}" if case else f"{prefix}.{module}"
         lines.append(f"add_test({bracket(name)} /usr/bin/python3 -m pytest -q -p no:cacheprovider "
                      f"{bracket(node_id)})")
+        lock = collector.locks.get(node_id)
         lines.append(f"set_tests_properties({bracket(name)} PROPERTIES TIMEOUT {timeout} "
-                     f"ENVIRONMENT {bracket(environment)})")
+                     f"ENVIRONMENT {bracket(environment)}"
+                     + (f" RESOURCE_LOCK {bracket(lock)}" if lock else "") + ")")
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
     return 0
