@@ -23,7 +23,9 @@ void Settle(HWND window) {
 }  // namespace
 
 bool SaveScreenshot(HWND window, const std::wstring& path) {
-  ShowWindow(window, SW_SHOWNOACTIVATE);
+  // Active, as a user sees the window they work in.
+  ShowWindow(window, SW_SHOW);
+  SetForegroundWindow(window);
   Settle(window);
   RECT rect;
   GetWindowRect(window, &rect);

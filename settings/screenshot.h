@@ -7,5 +7,5 @@
 
 #include <string>
 
-// Shows the window without activating it, lets it paint, and writes what it shows.
+// Shows and activates the window, lets it paint, and writes what it shows.
 bool SaveScreenshot(HWND window, const std::wstring& path);

@@ -371,6 +371,26 @@ BOOL CALLBACK FindById(HWND child, LPARAM data) {
   return FALSE;
 }
 
+// Wholly on the monitor it is on, above the taskbar: no larger than its work area, and moved in
+// where it would stand out (a remembered place on a monitor that has gone).
+void FitIntoWorkArea(HWND window, SIZE size) {
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  RECT rect;
+  GetWindowRect(window, &rect);
+  if (size.cx > work.right - work.left) size.cx = work.right - work.left;
+  if (size.cy > work.bottom - work.top) size.cy = work.bottom - work.top;
+  const LONG left = rect.left + size.cx > work.right ? work.right - size.cx
+                    : rect.left < work.left          ? work.left
+                                                     : rect.left;
+  const LONG top = rect.top + size.cy > work.bottom ? work.bottom - size.cy
+                   : rect.top < work.top            ? work.top
+                                                    : rect.top;
+  SetWindowPos(window, nullptr, left, top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 SettingsWindow* StateOf(HWND window) {
@@ -405,12 +425,12 @@ HWND CreateSettingsWindow(const WindowOptions& options, const std::wstring& fold
   // Made with no size: it gets its own unless a remembered place gave one.
   RECT rect;
   GetWindowRect(window, &rect);
-  if (rect.right - rect.left < w->units.X(kStartWidth) / 2) {
-    const SIZE size = WindowSizeFor(w->units.X(kStartWidth), w->units.Y(kStartHeight),
-                                    WS_OVERLAPPEDWINDOW, WS_EX_CONTROLPARENT, w->dpi);
-    SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SIZE size = {rect.right - rect.left, rect.bottom - rect.top};
+  if (size.cx < w->units.X(kStartWidth) / 2) {
+    size = WindowSizeFor(w->units.X(kStartWidth), w->units.Y(kStartHeight), WS_OVERLAPPEDWINDOW,
+                         WS_EX_CONTROLPARENT, w->dpi);
   }
+  FitIntoWorkArea(window, size);
   if (!folder.empty()) OpenFolderInWindow(w, folder);
   return window;
 }

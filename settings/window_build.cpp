@@ -200,18 +200,18 @@ constexpr int kLabelHeight = 9;   // a label over a field
 constexpr int kLabelWidth = 116;  // a label before a field
 constexpr int kButtonWidth = 50;
 constexpr int kWideButton = 76;
-constexpr int kLeftMinimum = 310;
-constexpr int kRightMinimum = 230;
+constexpr int kLeftMinimum = 270;
+constexpr int kRightMinimum = 200;
 // The blocks of the fields' column, from the top: each with the space after it.
 constexpr int kFolderBlock = kRow + 3;
-constexpr int kStatusHeight = 18;
-constexpr int kNoteHeight = 18;  // two lines
-constexpr int kJobsListHeight = 58;
+constexpr int kStatusHeight = 16;
+constexpr int kNoteHeight = 16;  // two lines
+constexpr int kJobsListHeight = 56;
 constexpr int kFieldsHeight =
     kMargin + kFolderBlock + (kStatusHeight + 4) + (kRow + 1 + kNoteHeight + 3) +
     (kNoteHeight + 3) + (kRow + 1 + kNoteHeight + 4) + (kLabelHeight + 1 + kJobsListHeight + 4) +
     3 * (kRow + 1 + kLabelHeight + 2) + (kNoteHeight + 3) + (kLabelHeight + 1);
-constexpr int kCommandMinimum = 24;
+constexpr int kCommandMinimum = 20;
 
 void LayOutPage(const SettingsWindow& w, Page page, int width, int height) {
   const int x = kGap;

@@ -60,6 +60,7 @@ void ShowRequest(SettingsWindow* w);
 void ShowRecent(SettingsWindow* w);
 void ShowPresets(SettingsWindow* w);
 void ShowLastExport(SettingsWindow* w);
+void ShowWarningDetail(SettingsWindow* w);  // the chosen warning in full
 void ShowTitle(SettingsWindow* w);
 void SetStatus(SettingsWindow* w, const std::wstring& text);
 std::wstring TextOf(HWND control);
