@@ -309,6 +309,13 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       LayOut(w);
       return 0;
     }
+    case WM_SETTINGCHANGE:
+      // The user chose another message font or size.
+      if (wParam == SPI_SETNONCLIENTMETRICS) {
+        ApplyFont(w);
+        LayOut(w);
+      }
+      return 0;
     case WM_COMMAND:
       OnCommand(w, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
       return 0;

@@ -8,6 +8,7 @@ import subprocess
 import zlib
 
 import pefile
+import pytest
 
 import display_support as ds
 import e2e_support as e2e
@@ -63,6 +64,8 @@ def read_png(path):
     return width, height, [raw[y * stride + 1:(y + 1) * stride] for y in range(height)]
 
 
+# Its window is shown active on the prefix's desktop, as the in-process tests' windows are.
+@pytest.mark.resource_lock("desktop")
 def test_a_screenshot_draws_the_whole_window_for_the_folder(scratch):
     e2e.write_settings(scratch, "C:\\missing\\", {2: ("-c:v ffv1", "", ".mkv")})
     picture = os.path.join(scratch, "window.png")
