@@ -1,6 +1,7 @@
-// What the settings window holds, shared by its parts: window.cpp (messages and commands),
-// window_build.cpp (its controls and their layout), window_show.cpp (the session shown in them),
-// window_actions.cpp (opening, saving, presets, the request) and window_trial.cpp (the trial).
+// What the settings window holds, shared by its parts: window.cpp (the window and its messages),
+// window_commands.cpp (what commands and notifications do), window_build.cpp (its controls and
+// their layout), window_show.cpp (the session shown in them), window_actions.cpp (opening, saving,
+// presets, the request) and window_trial.cpp (the trial).
 #pragma once
 
 #include <windows.h>
@@ -19,6 +20,9 @@
 // out in colour.
 inline constexpr const wchar_t* kWarningLead = L"Warning: ";
 inline constexpr const wchar_t* kRefusalLead = L"Cannot be saved: ";
+inline constexpr COLORREF kWarningColour = RGB(150, 40, 0);
+// Fields that refuse what was typed are tinted so.
+inline constexpr COLORREF kRefusedColour = RGB(255, 224, 224);
 
 struct SettingsWindow {
   HWND window = nullptr;
@@ -43,6 +47,12 @@ struct SettingsWindow {
 };
 
 SettingsWindow* StateOf(HWND window);
+
+// window_commands.cpp
+void OnCommand(SettingsWindow* w, int id, int code, HWND from);
+void OnNotify(SettingsWindow* w, const NMHDR* header);
+LRESULT OnControlColour(SettingsWindow* w, UINT message, HDC dc, HWND control);
+void OnClose(SettingsWindow* w);  // asks about a running trial and unsaved changes
 
 // window_build.cpp
 void BuildControls(SettingsWindow* w);
