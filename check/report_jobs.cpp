@@ -3,6 +3,7 @@
 // the programs are there.
 #include <windows.h>
 
+#include "check/ffmpeg_args.h"
 #include "check/folders.h"
 #include "check/program_lookup.h"
 #include "check/report.h"
@@ -162,6 +163,24 @@ void CheckOutputs(CheckState* state, const std::string& subfolder) {
     WarnSlot(state, FindingKind::OutputFolderMissing, slot,
              JobName(k) + " writes " + Quoted(output) + " into the folder " + folder +
                  ", which does not exist" + stops + hint);
+  }
+}
+
+// Files that a running job's options make ffmpeg write outside the output folder, as ffmpeg reads
+// the job's command line; its own output has a warning of its own.
+void CheckWrites(CheckState* state) {
+  for (int i = 0; i < state->plan.count; ++i) {
+    const int k = state->plan.started[i];
+    const FfmpegLine scanned = ScanFfmpegLine(state->jobs[k].command.text);
+    const int own = static_cast<int>(scanned.args.size()) - 1;
+    for (const WrittenFile& file : FilesOutsideFolder(scanned)) {
+      if (file.arg == own && file.whole) continue;
+      const char* what = file.place == WritePlace::Leaves    ? "; the export writes it there"
+                         : file.place == WritePlace::Network ? "; the export sends it there"
+                                                             : "";
+      WarnSlot(state, FindingKind::OptionsWriteOutside, OptionsSlot(k),
+               JobName(k) + " options: " + DescribeWrite(file) + what);
+    }
   }
 }
 
@@ -342,6 +361,7 @@ void ReportJobs(CheckState* state) {
   const std::string subfolder = SubfolderMade(*state, &notMade);
   state->subfolder = subfolder;
   CheckOutputs(state, subfolder);
+  CheckWrites(state);
   ReportSubfolderAndPost(state, subfolder, notMade);
   ReportCommandLines(state);
   ReportResult(state);
