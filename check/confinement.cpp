@@ -116,9 +116,11 @@ DWORD ActiveProcesses(HANDLE job) {
 bool Confine(const std::wstring& scratch, Confinement* confinement) {
   confinement->scratch = scratch;
   confinement->temporary = scratch + L"temp";
-  CreateDirectoryW(confinement->temporary.c_str(), nullptr);
+  // Labelled first, so that what is made in it inherits the label. A low program can write in a
+  // low folder only: without the label the token would stop the trial's own outputs.
   confinement->folderLabelledLow = LabelLow(scratch);
-  confinement->lowToken = LowIntegrityToken();
+  if (confinement->folderLabelledLow) confinement->lowToken = LowIntegrityToken();
+  CreateDirectoryW(confinement->temporary.c_str(), nullptr);
   confinement->job = CreateJobObjectW(nullptr, nullptr);
   if (confinement->job == nullptr) return false;
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};

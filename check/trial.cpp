@@ -357,10 +357,11 @@ TrialOutcome RunTrial(const TrialOptions& options, const CheckState& state, Tria
     trial.Say("  not tried: Windows gives no job object to hold the trial's programs");
     outcome.accepted = false;
   } else {
-    trial.Say(trial.confinement.lowToken != nullptr && trial.confinement.folderLabelledLow
+    trial.Say(trial.confinement.lowToken != nullptr
                   ? "  its programs run at low integrity, so they can write only in that folder"
-                  : "  (Windows gives no low-integrity token here: what keeps the programs in that "
-                    "folder is that every file they would write elsewhere is redirected into it)");
+                  : "  (Windows does not let the folder be labelled for low integrity here: what "
+                    "keeps the programs in it is that every file they would write elsewhere is "
+                    "redirected into it)");
     const JobSettings& s = state.settings;
     if (!state.subfolder.empty()) {
       const std::string name = state.subfolder.substr(state.folder.size());
