@@ -166,15 +166,30 @@ void CheckOutputs(CheckState* state, const std::string& subfolder) {
   }
 }
 
-// Files that a running job's options make ffmpeg write outside the output folder, as ffmpeg reads
-// the job's command line; its own output has a warning of its own.
+// Outputs of a running job's options' own, and files they make ffmpeg write outside the output
+// folder, as ffmpeg reads the job's command line; the job's own output has warnings of its own.
 void CheckWrites(CheckState* state) {
   for (int i = 0; i < state->plan.count; ++i) {
     const int k = state->plan.started[i];
     const FfmpegLine scanned = ScanFfmpegLine(state->jobs[k].command.text);
     const int own = static_cast<int>(scanned.args.size()) - 1;
-    for (const WrittenFile& file : FilesOutsideFolder(scanned)) {
+    // Options without their leading blank run into the input argument, which has a warning of its
+    // own; the words after it follow from that one.
+    const char first = state->settings.slot[OptionsSlot(k)][0];
+    const bool joined = first != '\0' && first != ' ' && first != '\t';
+    for (const WrittenFile& file : scanned.files) {
       if (file.arg == own && file.whole) continue;
+      // A word where an option name belongs, which ffmpeg takes for an output of its own.
+      const bool output = scanned.uses[file.arg].role == ArgRole::Output && file.arg != own;
+      if (file.place == WritePlace::Stays) {
+        if (output && !joined) {
+          WarnSlot(state, FindingKind::OptionsOutputOfTheirOwn, OptionsSlot(k),
+                   JobName(k) + " options hold " + Quoted(scanned.args[file.arg].text) +
+                       " where an option name belongs: ffmpeg takes it as an output file of "
+                       "its own");
+        }
+        continue;
+      }
       const char* what = file.place == WritePlace::Leaves    ? "; the export writes it there"
                          : file.place == WritePlace::Network ? "; the export sends it there"
                                                              : "";
