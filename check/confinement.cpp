@@ -146,8 +146,9 @@ bool StartConfined(const Confinement& confinement, ConfinedStart* started,
   // one the ANSI code page cannot name.
   const std::wstring application = WideFromAnsi(start.application);
   std::wstring commandLine = WideFromAnsi(start.commandLine);
-  // Suspended until it is in the job, so that nothing it starts escapes the job.
-  const DWORD flags = CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT;
+  // Suspended until it is in the job, so that nothing it starts escapes the job; with no console
+  // window of its own, which a trial from the settings window would otherwise open for each.
+  const DWORD flags = CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW;
   *info = {};
   BOOL created = FALSE;
   if (confinement.lowToken != nullptr) {
