@@ -116,9 +116,11 @@ DWORD ActiveProcesses(HANDLE job) {
 bool Confine(const std::wstring& scratch, Confinement* confinement) {
   confinement->scratch = scratch;
   confinement->temporary = scratch + L"temp";
-  CreateDirectoryW(confinement->temporary.c_str(), nullptr);
+  // Labelled first, so that what is made in it inherits the label. A low program can write in a
+  // low folder only: without the label the token would stop the trial's own outputs.
   confinement->folderLabelledLow = LabelLow(scratch);
-  confinement->lowToken = LowIntegrityToken();
+  if (confinement->folderLabelledLow) confinement->lowToken = LowIntegrityToken();
+  CreateDirectoryW(confinement->temporary.c_str(), nullptr);
   confinement->job = CreateJobObjectW(nullptr, nullptr);
   if (confinement->job == nullptr) return false;
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
@@ -144,8 +146,9 @@ bool StartConfined(const Confinement& confinement, ConfinedStart* started,
   // one the ANSI code page cannot name.
   const std::wstring application = WideFromAnsi(start.application);
   std::wstring commandLine = WideFromAnsi(start.commandLine);
-  // Suspended until it is in the job, so that nothing it starts escapes the job.
-  const DWORD flags = CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT;
+  // Suspended until it is in the job, so that nothing it starts escapes the job; with no console
+  // window of its own, which a trial from the settings window would otherwise open for each.
+  const DWORD flags = CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW;
   *info = {};
   BOOL created = FALSE;
   if (confinement.lowToken != nullptr) {

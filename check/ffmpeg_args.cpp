@@ -329,23 +329,23 @@ std::string FolderOf(const std::string& path) {
 
 struct Landing {
   bool file = true;  // false: no file at all (standard output, NUL)
-  Place place = Place::Stays;
+  WritePlace place = WritePlace::Stays;
   std::string where;
 };
 
 Landing LandingOfPath(const std::string& path) {
-  if (path.empty()) return {false, Place::Stays, ""};
+  if (path.empty()) return {false, WritePlace::Stays, ""};
   if (IsSeparator(path[0])) {
     if (path.size() > 1 && IsSeparator(path[1])) {
-      return {true, Place::Leaves, "a network share or device path"};
+      return {true, WritePlace::Leaves, "a network share or device path"};
     }
-    return {true, Place::Leaves, "a path from the root of the current drive"};
+    return {true, WritePlace::Leaves, "a path from the root of the current drive"};
   }
   if (path.size() > 1 && path[1] == ':') {
     if (path.size() > 2 && IsSeparator(path[2])) {
-      return {true, Place::Leaves, "a full path outside the folder"};
+      return {true, WritePlace::Leaves, "a full path outside the folder"};
     }
-    return {true, Place::Leaves,
+    return {true, WritePlace::Leaves,
             "on drive " + path.substr(0, 2) +
                 " but not in the folder (in that drive's current folder)"};
   }
@@ -363,12 +363,12 @@ Landing LandingOfPath(const std::string& path) {
     } else {
       ++depth;
     }
-    if (depth < 0) return {true, Place::Leaves, "which climbs out of the folder with \"..\""};
+    if (depth < 0) return {true, WritePlace::Leaves, "which climbs out of the folder with \"..\""};
   }
   bool isNul = false;
   if (IsDeviceName(component, &isNul)) {
-    if (isNul) return {false, Place::Stays, ""};
-    return {true, Place::Leaves, "a device, not a file"};
+    if (isNul) return {false, WritePlace::Stays, ""};
+    return {true, WritePlace::Leaves, "a device, not a file"};
   }
   return {};
 }
@@ -377,8 +377,8 @@ Landing LandingOfPath(const std::string& path) {
 
 // An output's name, or a pattern option's, with a '%' is a pattern for numbered or dated names
 // (image2, segment, HLS, strftime), as far as the scan can tell without knowing the muxer.
-NameKind Numbered(const std::string& name) {
-  return name.find('%') == std::string::npos ? NameKind::File : NameKind::Series;
+WrittenName Numbered(const std::string& name) {
+  return name.find('%') == std::string::npos ? WrittenName::File : WrittenName::Series;
 }
 
 // Muxers that open no file of their output's name: the null muxer, and SDL's window title.
@@ -392,7 +392,7 @@ class Scanner {
 
   // A name that ffmpeg opens through its protocols. The scheme is found as libavformat finds it:
   // the letters, digits and "+-." before a ':', unless the name starts with a drive ("C:").
-  void Url(int arg, const std::string& by, const std::string& url, bool whole, NameKind kind) {
+  void Url(int arg, const std::string& by, const std::string& url, bool whole, WrittenName kind) {
     static const char kSchemeChars[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.";
     const size_t length = std::strspn(url.c_str(), kSchemeChars);
@@ -407,7 +407,7 @@ class Scanner {
     const size_t plus = scheme.find('+');
     const Scheme found = FindScheme(scheme.substr(0, plus));
     if (plus != std::string::npos && found != Scheme::Crypto) {
-      Add(arg, by, url, "", {true, Place::Unknown, UnknownScheme(scheme)}, kind, false);
+      Add(arg, by, url, "", {true, WritePlace::Unknown, UnknownScheme(scheme)}, kind, false);
       return;
     }
     switch (found) {
@@ -421,15 +421,15 @@ class Scanner {
         return;
       case Scheme::Tee: Tee(arg, "a tee: part of " + by, rest); return;
       case Scheme::Network:
-        Add(arg, by, url, "", {true, Place::Network, "over the network"}, kind, false);
+        Add(arg, by, url, "", {true, WritePlace::Network, "over the network"}, kind, false);
         return;
       case Scheme::Unknown: break;
     }
-    Add(arg, by, url, "", {true, Place::Unknown, UnknownScheme(scheme)}, kind, false);
+    Add(arg, by, url, "", {true, WritePlace::Unknown, UnknownScheme(scheme)}, kind, false);
   }
 
   void Path(int arg, const std::string& by, const std::string& name, const std::string& path,
-            bool whole, NameKind kind) {
+            bool whole, WrittenName kind) {
     const Landing landing = LandingOfPath(path);
     if (!landing.file) return;
     Add(arg, by, name, path, landing, kind, whole);
@@ -437,11 +437,11 @@ class Scanner {
 
   // Files that ffmpeg writes under names that the scan cannot see.
   void Unseen(int arg, const std::string& by, const std::string& why) {
-    Add(arg, by, "", "", {true, Place::Unknown, why}, NameKind::File, false);
+    Add(arg, by, "", "", {true, WritePlace::Unknown, why}, WrittenName::File, false);
   }
 
   // A file that ffmpeg writes under a name of its own, in the current folder.
-  void Default(int arg, const std::string& by, const std::string& name, NameKind kind) {
+  void Default(int arg, const std::string& by, const std::string& name, WrittenName kind) {
     Add(arg, by, name, name, {}, kind, false);
   }
 
@@ -451,14 +451,14 @@ class Scanner {
       case WriterRole::File:
       case WriterRole::Pattern:
       case WriterRole::Prefix: {
-        const NameKind kind = writer.role == WriterRole::Prefix    ? NameKind::Prefix
+        const WrittenName kind = writer.role == WriterRole::Prefix    ? WrittenName::Prefix
                               : writer.role == WriterRole::Pattern ? Numbered(value)
-                                                                   : NameKind::File;
+                                                                   : WrittenName::File;
         if (writer.opener == Opener::Url) Url(arg, by, value, whole, kind);
         else Path(arg, by, value, value, whole, kind);
         return;
       }
-      case WriterRole::BesideOutput: Url(arg, by, value, false, NameKind::BesideOutput); return;
+      case WriterRole::BesideOutput: Url(arg, by, value, false, WrittenName::BesideOutput); return;
       case WriterRole::Graph: Graph(arg, by, value); return;
       case WriterRole::MuxerOptions:
         ForEachPair(value, [&](const std::string& key, const std::string& inner) {
@@ -527,9 +527,9 @@ class Scanner {
   }
 
   void Add(int arg, const std::string& by, const std::string& name, const std::string& path,
-           const Landing& landing, NameKind kind, bool whole) {
+           const Landing& landing, WrittenName kind, bool whole) {
     // What a muxer places beside its output goes where the output goes.
-    if (kind == NameKind::BesideOutput && landing.place == Place::Stays) return;
+    if (kind == WrittenName::BesideOutput && landing.place == WritePlace::Stays) return;
     WrittenFile file;
     file.arg = arg;
     file.by = AnsiFromUtf8(by);
@@ -586,12 +586,12 @@ class Scanner {
       }
     }
     if (!given) {
-      if (writer->byDefault) Default(arg, what, writer->byDefault, NameKind::File);
+      if (writer->byDefault) Default(arg, what, writer->byDefault, WrittenName::File);
       return;
     }
     if (file == "-") return;  // standard output for those that print; else a file "-" here
     // signature writes one file per input, numbered after its name, when it has more than one.
-    const NameKind kind = filter == "signature" ? Numbered(file) : NameKind::File;
+    const WrittenName kind = filter == "signature" ? Numbered(file) : WrittenName::File;
     if (writer->opener == Opener::Url) Url(arg, what, file, false, kind);
     else Path(arg, what, file, file, false, kind);
   }
@@ -628,7 +628,7 @@ class Scanner {
       if (c == '_') c = '-';
     }
     if (IsCodecParamWriter(option, key)) {
-      Path(arg, key + " in " + by, value, value, false, NameKind::File);
+      Path(arg, key + " in " + by, value, value, false, WrittenName::File);
     }
   }
 
@@ -670,20 +670,20 @@ std::string FormatExtension(const std::string& name) {
 }
 
 bool Movable(const WrittenFile& file) {
-  return file.place == Place::Leaves && file.whole &&
-         (file.kind == NameKind::File || file.kind == NameKind::Prefix);
+  return file.place == WritePlace::Leaves && file.whole &&
+         (file.kind == WrittenName::File || file.kind == WrittenName::Prefix);
 }
 
 std::string WhyNotMoved(const WrittenFile& file) {
   switch (file.place) {
-    case Place::Network: return "a trial must not send anything over the network";
-    case Place::Unknown: return "the check cannot tell where that goes";
+    case WritePlace::Network: return "a trial must not send anything over the network";
+    case WritePlace::Unknown: return "the check cannot tell where that goes";
     default: break;
   }
-  if (file.kind == NameKind::Series) {
+  if (file.kind == WrittenName::Series) {
     return "its name is a pattern for numbered or dated names, which one new name would not keep";
   }
-  if (file.kind == NameKind::BesideOutput) {
+  if (file.kind == WrittenName::BesideOutput) {
     return "ffmpeg places it relative to an output's folder, so no new name is sure to keep it in "
            "the scratch folder";
   }
@@ -765,9 +765,9 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
       fifoFormat.clear();
     } else if (use.role == ArgRole::Option) {
       if (use.option == "report") {
-        scanner.Default(arg, "-report", "ffmpeg-YYYYMMDD-HHMMSS.log", NameKind::Series);
+        scanner.Default(arg, "-report", "ffmpeg-YYYYMMDD-HHMMSS.log", WrittenName::Series);
       } else if (use.option == "vstats") {
-        scanner.Default(arg, "-vstats", "vstats_HHMMSS.log", NameKind::Series);
+        scanner.Default(arg, "-vstats", "vstats_HHMMSS.log", WrittenName::Series);
       }
     } else if (use.role == ArgRole::Value) {
       const std::string& option = use.option;
@@ -788,7 +788,7 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
     }
   }
   if (passArg >= 0 && !passLogFile) {
-    scanner.Default(passArg, "-pass", "ffmpeg2pass", NameKind::Prefix);
+    scanner.Default(passArg, "-pass", "ffmpeg2pass", WrittenName::Prefix);
   }
   std::stable_sort(result.files.begin(), result.files.end(),
                    [](const WrittenFile& a, const WrittenFile& b) { return a.arg < b.arg; });
@@ -798,13 +798,13 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
 std::string DescribeWrite(const WrittenFile& file) {
   const std::string who = file.by + " (argument " + std::to_string(file.arg) + ")";
   std::string what = file.path;
-  if (file.kind == NameKind::Prefix) what = "files whose names begin with " + file.path;
-  if (file.kind == NameKind::Series) what = "numbered or dated files named after " + file.path;
+  if (file.kind == WrittenName::Prefix) what = "files whose names begin with " + file.path;
+  if (file.kind == WrittenName::Series) what = "numbered or dated files named after " + file.path;
   switch (file.place) {
-    case Place::Stays: return who + " writes " + what + " in the folder";
-    case Place::Leaves: return who + " writes " + what + ", " + file.where;
-    case Place::Network: return who + " sends to " + file.name + " over the network";
-    case Place::Unknown: break;
+    case WritePlace::Stays: return who + " writes " + what + " in the folder";
+    case WritePlace::Leaves: return who + " writes " + what + ", " + file.where;
+    case WritePlace::Network: return who + " sends to " + file.name + " over the network";
+    case WritePlace::Unknown: break;
   }
   if (file.name.empty()) return who + " may write files that the check cannot see: " + file.where;
   return who + " writes to " + file.name + ", " + file.where;
@@ -813,7 +813,7 @@ std::string DescribeWrite(const WrittenFile& file) {
 std::vector<WrittenFile> FilesOutsideFolder(const FfmpegLine& scanned) {
   std::vector<WrittenFile> outside;
   for (const WrittenFile& file : scanned.files) {
-    if (file.place != Place::Stays) outside.push_back(file);
+    if (file.place != WritePlace::Stays) outside.push_back(file);
   }
   return outside;
 }
@@ -830,7 +830,7 @@ TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, i
   }
   std::vector<std::pair<int, std::string>> replaced;  // in the order of their arguments
   for (const WrittenFile& file : scanned.files) {
-    if (file.place == Place::Stays) {
+    if (file.place == WritePlace::Stays) {
       plan.staying.push_back(file);
       if (!file.folder.empty() && lookUpFolder(file.folder) &&
           std::find(plan.folders.begin(), plan.folders.end(), file.folder) == plan.folders.end()) {
@@ -845,7 +845,7 @@ TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, i
       } else if (!file.folder.empty() && !lookUpFolder(file.folder)) {
         redirect.folder = TargetFolder::Missing;
       }
-      std::string name = file.kind == NameKind::Prefix
+      std::string name = file.kind == WrittenName::Prefix
                              ? "redirected-passlog-" + PrefixDigits(file.path)
                              : "redirected-job" + std::to_string(job) + "-arg" +
                                    std::to_string(file.arg) + FormatExtension(file.name);
@@ -877,7 +877,7 @@ TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, i
     }
     same = again.args[i].text == expected && again.uses[i].role == scanned.uses[i].role;
   }
-  for (const WrittenFile& file : again.files) same = same && file.place == Place::Stays;
+  for (const WrittenFile& file : again.files) same = same && file.place == WritePlace::Stays;
   if (!same) {
     plan.refusals.push_back({-1,
                              "with its names changed, the command line would not be read as the "

@@ -69,14 +69,14 @@ struct ArgUse {
 std::vector<ArgUse> ClassifyArgs(const std::vector<CommandArg>& args);
 
 // Where a written file lands, seen from the folder ffmpeg runs in.
-enum class Place {
+enum class WritePlace {
   Stays,    // a relative name that stays in the folder
   Leaves,   // a full path, a drive (C:x), a share (\\server\share), climbing with "..", a device
   Network,  // sent to another machine
   Unknown,  // a URL scheme the scan does not know, or names in a file the scan does not read
 };
 
-enum class NameKind {
+enum class WrittenName {
   File,          // the file itself
   Prefix,        // the files' names begin with it (-passlogfile)
   Series,        // numbered or dated names ('%' in an output's or a pattern option's name)
@@ -89,8 +89,8 @@ struct WrittenFile {
   std::string name;    // the name as ffmpeg opens it, URL scheme included
   std::string path;    // the file's path, "file:" and other schemes removed; "" for the others
   std::string folder;  // path up to its last separator, or a drive's "C:"; "" in the current one
-  Place place = Place::Stays;
-  NameKind kind = NameKind::File;
+  WritePlace place = WritePlace::Stays;
+  WrittenName kind = WrittenName::File;
   std::string where;   // why it leaves, or what is unknown, in words; empty when it stays
   bool whole = false;  // the name is the whole argument, a path or "file:" URL: replacing the
                        // argument moves the file and changes nothing else

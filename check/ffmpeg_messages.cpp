@@ -70,8 +70,11 @@ FfmpegMessages ReadFfmpegMessages(const std::wstring& path) {
       }
       continue;
     }
+    // Progress, the closing sizes, and the channel layout that ffmpeg always guesses for raw
+    // sound: none of them says anything about the job.
     if (StartsWith(line, "frame=") || StartsWith(line, "size=") ||
-        StartsWith(line, "Press [q] to stop")) {
+        StartsWith(line, "Press [q] to stop") || StartsWith(line, "video:") ||
+        StartsWith(line, "Guessed Channel Layout for Input Stream")) {
       continue;
     }
     messages.ownLines.push_back(line);

@@ -18,7 +18,7 @@ namespace {
 
 // A file given where a folder belongs: its folder is checked, and the report says whether the
 // plug-in takes that file there.
-std::wstring NoteOnFile(const std::wstring& path, std::wstring* folder) {
+std::wstring NoteOnFile(std::wstring path, std::wstring* folder) {
   const size_t slash = path.find_last_of(L'\\');
   *folder = path.substr(0, slash == std::wstring::npos ? 0 : slash + 1);
   return path.substr(slash == std::wstring::npos ? 0 : slash + 1);

@@ -3,6 +3,7 @@
 // the programs are there.
 #include <windows.h>
 
+#include "check/ffmpeg_args.h"
 #include "check/folders.h"
 #include "check/program_lookup.h"
 #include "check/report.h"
@@ -162,6 +163,39 @@ void CheckOutputs(CheckState* state, const std::string& subfolder) {
     WarnSlot(state, FindingKind::OutputFolderMissing, slot,
              JobName(k) + " writes " + Quoted(output) + " into the folder " + folder +
                  ", which does not exist" + stops + hint);
+  }
+}
+
+// Outputs of a running job's options' own, and files they make ffmpeg write outside the output
+// folder, as ffmpeg reads the job's command line; the job's own output has warnings of its own.
+void CheckWrites(CheckState* state) {
+  for (int i = 0; i < state->plan.count; ++i) {
+    const int k = state->plan.started[i];
+    const FfmpegLine scanned = ScanFfmpegLine(state->jobs[k].command.text);
+    const int own = static_cast<int>(scanned.args.size()) - 1;
+    // Options without their leading blank run into the input argument, which has a warning of its
+    // own; the words after it follow from that one.
+    const char first = state->settings.slot[OptionsSlot(k)][0];
+    const bool joined = first != '\0' && first != ' ' && first != '\t';
+    for (const WrittenFile& file : scanned.files) {
+      if (file.arg == own && file.whole) continue;
+      // A word where an option name belongs, which ffmpeg takes for an output of its own.
+      const bool output = scanned.uses[file.arg].role == ArgRole::Output && file.arg != own;
+      if (file.place == WritePlace::Stays) {
+        if (output && !joined) {
+          WarnSlot(state, FindingKind::OptionsOutputOfTheirOwn, OptionsSlot(k),
+                   JobName(k) + " options hold " + Quoted(scanned.args[file.arg].text) +
+                       " where an option name belongs: ffmpeg takes it as an output file of "
+                       "its own");
+        }
+        continue;
+      }
+      const char* what = file.place == WritePlace::Leaves    ? "; the export writes it there"
+                         : file.place == WritePlace::Network ? "; the export sends it there"
+                                                             : "";
+      WarnSlot(state, FindingKind::OptionsWriteOutside, OptionsSlot(k),
+               JobName(k) + " options: " + DescribeWrite(file) + what);
+    }
   }
 }
 
@@ -342,6 +376,7 @@ void ReportJobs(CheckState* state) {
   const std::string subfolder = SubfolderMade(*state, &notMade);
   state->subfolder = subfolder;
   CheckOutputs(state, subfolder);
+  CheckWrites(state);
   ReportSubfolderAndPost(state, subfolder, notMade);
   ReportCommandLines(state);
   ReportResult(state);

@@ -139,12 +139,6 @@ void WarnJob(CheckState* state, int k) {
              JobName(k) + " options does not begin with a blank: it runs into the input "
              "argument, -i \"-\"" + Excerpt(options));
   }
-  const std::string stray = StrayOptionWord(options);
-  if (!stray.empty()) {
-    WarnSlot(state, FindingKind::OptionsOutputOfTheirOwn, OptionsSlot(k),
-             JobName(k) + " options hold " + Quoted(stray) + " where an option name belongs: "
-             "ffmpeg takes it as an output file of its own");
-  }
   for (int slot : {NamePrefixSlot(k), NameSuffixSlot(k)}) {
     const std::string value = s.slot[slot];
     if (LooksLikeOptions(value)) {

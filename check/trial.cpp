@@ -26,6 +26,16 @@ constexpr const wchar_t* kPostOutputName = L"post-command-output.txt";
 // waits for more input, as it does in an export that goes on.
 constexpr DWORD kInputHeldOpenMs = 1000;
 
+// The job object of the trial that runs now, for StopTrialPrograms from another thread.
+SRWLOCK g_activeLock = SRWLOCK_INIT;
+HANDLE g_activeJob = nullptr;
+
+void SetActiveJob(HANDLE job) {
+  AcquireSRWLockExclusive(&g_activeLock);
+  g_activeJob = job;
+  ReleaseSRWLockExclusive(&g_activeLock);
+}
+
 std::wstring MessagesName(int k) { return L"ffmpeg-messages-job" + std::to_wstring(k) + L".txt"; }
 
 // Windows' own words for an error code, in the ANSI code page.
@@ -148,6 +158,8 @@ Verdict Trial::TryJob(int k, TrialJob* job) {
     ReleaseEncoder(&encoder);
   }
   EndServing();
+  // A cancel may have ended the program under a blocked write, before any cancel query.
+  serving.cancelled = serving.cancelled || sink->Cancelled();
   bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
   if (!ended && !serving.cancelled && !serving.timedOut) {
     // Its input has ended; it ends by itself unless it hangs.
@@ -306,6 +318,12 @@ void SayListing(Trial* trial) {
 
 }  // namespace
 
+void StopTrialPrograms() {
+  AcquireSRWLockShared(&g_activeLock);
+  if (g_activeJob != nullptr) TerminateJobObject(g_activeJob, 1);
+  ReleaseSRWLockShared(&g_activeLock);
+}
+
 TrialOutcome RunTrial(const TrialOptions& options, const CheckState& state, TrialSink* sink) {
   Trial trial{options, state, sink, {}, {}};
   TrialOutcome& outcome = trial.outcome;
@@ -327,6 +345,7 @@ TrialOutcome RunTrial(const TrialOptions& options, const CheckState& state, Tria
   outcome.ran = true;
   outcome.scratch = scratch;
   const bool confined = Confine(scratch, &trial.confinement);
+  SetActiveJob(trial.confinement.job);
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%g", options.seconds);
   trial.Say(std::string("try: each job that runs, on ") + seconds + " s of test pattern and tone (" +
@@ -338,10 +357,11 @@ TrialOutcome RunTrial(const TrialOptions& options, const CheckState& state, Tria
     trial.Say("  not tried: Windows gives no job object to hold the trial's programs");
     outcome.accepted = false;
   } else {
-    trial.Say(trial.confinement.lowToken != nullptr && trial.confinement.folderLabelledLow
+    trial.Say(trial.confinement.lowToken != nullptr
                   ? "  its programs run at low integrity, so they can write only in that folder"
-                  : "  (Windows gives no low-integrity token here: what keeps the programs in that "
-                    "folder is that every file they would write elsewhere is redirected into it)");
+                  : "  (Windows does not let the folder be labelled for low integrity here: what "
+                    "keeps the programs in it is that every file they would write elsewhere is "
+                    "redirected into it)");
     const JobSettings& s = state.settings;
     if (!state.subfolder.empty()) {
       const std::string name = state.subfolder.substr(state.folder.size());
@@ -378,6 +398,7 @@ TrialOutcome RunTrial(const TrialOptions& options, const CheckState& state, Tria
     outcome.accepted = good && !outcome.cancelled;
   }
   // Every program of the trial has ended, and closed what it held, before anything is removed.
+  SetActiveJob(nullptr);
   Release(&trial.confinement);
   SayListing(&trial);
   if (options.keep) {

@@ -59,3 +59,7 @@ struct TrialOutcome {
 
 // After the check of the same folder (state). Reports through the sink as it goes.
 TrialOutcome RunTrial(const TrialOptions& options, const CheckState& state, TrialSink* sink);
+
+// From any thread, for a cancel: ends every program of the trial that runs now, so that a write
+// into an encoder that no longer reads returns and the trial sees its sink's cancel.
+void StopTrialPrograms();

@@ -21,6 +21,7 @@ HANDLE g_trialEnded = nullptr;
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   g_cancelled = true;
+  StopTrialPrograms();
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
     WaitForSingleObject(g_trialEnded, kCloseWaitMs);
   }

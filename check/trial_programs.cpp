@@ -2,24 +2,15 @@
 
 #include <windows.h>
 
-#include <cstring>
-
+#include "check/ffmpeg_args.h"
 #include "check/folders.h"
 #include "check/program_lookup.h"
 #include "check/shown.h"
 #include "check/text.h"
 #include "check/value_rules.h"
+#include "common/text.h"
 
 namespace {
-
-// The folder part of a name, up to its last separator; "" without one.
-std::string FolderPart(const std::string& name) {
-  const char* last = nullptr;
-  for (const char* p = name.c_str(); *p != '\0'; p = CharNextA(p)) {
-    if (*p == '\\' || *p == '/') last = p;
-  }
-  return last == nullptr ? "" : name.substr(0, static_cast<size_t>(last - name.c_str()));
-}
 
 // Makes the folder and the ones it lies in, under root.
 void MakeFolders(const std::wstring& root, const std::string& folder) {
@@ -32,58 +23,69 @@ void MakeFolders(const std::wstring& root, const std::string& folder) {
   }
 }
 
-}  // namespace
-
-bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, TrialLine* line) {
-  const JobFacts& facts = state.jobs[k];
-  line->text = facts.command.text;
-  line->output = facts.output;
+// Finds the program as the export's CreateProcessA does; false when the job is not to be tried.
+bool FindProgram(const CheckState& state, TrialLine* line) {
   const ProgramLookup lookup = LookUpProgram(line->text, SurroundingsOf(state.folder));
   if (!lookup.found) {
     line->programNote = lookup.networkSkipped
                             ? Quoted(lookup.named) + " is on a network path, which the check "
                               "does not look up (the export will)"
                             : "no " + Quoted(lookup.named) + " in any place Windows looks in";
-  } else if (!lookup.isFfmpeg) {
+    return true;
+  }
+  if (!lookup.isFfmpeg) {
     line->refusal = "Windows starts " + lookup.fullPath + " for this line, not ffmpeg.exe; the "
                     "trial runs only ffmpeg";
     return false;
-  } else {
-    line->program = lookup.fullPath;
-    if (lookup.dependsOnEditor) {
-      line->notes.push_back("the export may find another ffmpeg.exe in the editor's own program "
-                            "folder first; this try runs " + lookup.fullPath);
+  }
+  line->program = lookup.fullPath;
+  if (lookup.dependsOnEditor) {
+    line->notes.push_back("the export may find another ffmpeg.exe in the editor's own program "
+                          "folder first; this try runs " + lookup.fullPath);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, TrialLine* line) {
+  const JobFacts& facts = state.jobs[k];
+  line->text = facts.command.text;
+  line->output = facts.output;
+  if (!FindProgram(state, line)) return false;
+  // A folder as the export finds it, from its output folder; shares are never asked.
+  auto exists = [&](const std::string& folder) {
+    return IsFolder(WideFromAnsi(FullNameIn(state.folder, folder)));
+  };
+  const TrialPlan plan = PlanTrial(facts.command.text, ToAnsi(scratch), k, exists);
+  if (!plan.tryable) {
+    for (const Refusal& refusal : plan.refusals) {
+      line->refusal += (line->refusal.empty() ? "" : "; ") + refusal.text;
     }
+    if (line->refusal.empty()) line->refusal = "the check cannot tell where this line writes";
+    return false;
   }
-  if (LeavesFolder(facts.output)) {
-    std::string copy = facts.output;
-    const std::string extension = FindExtension(copy.data());
-    const std::string redirected =
-        "redirected-job" + std::to_string(k) + (LeavesFolder(extension) ? "" : extension);
-    line->notes.push_back("its output " + Quoted(facts.output) +
-                          " lies outside the folder, so this try writes " + Quoted(redirected) +
-                          " in the scratch folder instead");
-    // Where the export would find no folder, the redirected name finds none either, so that
-    // ffmpeg fails as it would in the export.
-    const std::string real = FullNameIn(state.folder, facts.output);
-    const std::string target =
-        IsNetworkPath(real) || IsFolder(WideFromAnsi(FolderOfPath(real))) ? redirected
-                                                                           : "no-such-folder\\" + redirected;
-    JobSettings settings = state.settings;
-    settings.slot[NamePrefixSlot(k)][0] = '\0';
-    std::memcpy(settings.slot[NameSuffixSlot(k)], target.c_str(), target.size() + 1);
-    CommandLine command;
-    ThisGeneration().compose(k, settings, "", state.numbers, &command);
-    line->text = command.text;
-    line->output = target;
-    return true;
+  line->text = plan.line;
+  // The template names the job's own output last.
+  const int own = static_cast<int>(ScanFfmpegLine(facts.command.text).args.size()) - 1;
+  const size_t scratchLength = ToAnsi(scratch).size();
+  for (const Redirect& redirect : plan.redirects) {
+    const std::string name = redirect.to.substr(scratchLength);
+    std::string note = (redirect.arg == own ? std::string("its output")
+                                            : "argument " + std::to_string(redirect.arg)) +
+                       " " + Quoted(redirect.from) + " lies outside the folder, so this try writes " +
+                       Quoted(name) + " in the scratch folder instead";
+    if (redirect.folder == TargetFolder::Missing) {
+      note += ", in a folder that is missing there as it is for the export";
+    }
+    line->notes.push_back(note);
+    if (redirect.arg == own) line->output = name;
   }
-  const std::string folder = FolderPart(facts.output);
-  if (!folder.empty() && !IsFolder(scratch + WideFromAnsi(folder)) &&
-      IsFolder(WideFromAnsi(state.folder + folder))) {
+  for (const std::string& folder : plan.folders) {
     MakeFolders(scratch, folder);
-    line->notes.push_back(Quoted(folder + "\\") + " exists in the output folder, so an empty one "
-                          "is made in the scratch folder");
+    line->notes.push_back(Quoted(EndsWithSeparator(folder.c_str()) ? folder : folder + "\\") +
+                          " exists in the output folder, so an empty one is made in the scratch "
+                          "folder");
   }
   return true;
 }

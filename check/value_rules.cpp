@@ -34,8 +34,6 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-bool IsOptionName(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
@@ -46,22 +44,6 @@ bool LooksLikeUtf8(const std::string& value) {
   if (!wide) return false;
   return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.data(),
                              static_cast<int>(value.size()), nullptr, 0) > 0;
-}
-
-std::string StrayOptionWord(const std::string& options) {
-  // Without a leading blank the words run into the input argument, which has a warning of its own.
-  if (!options.empty() && !IsBlank(options[0])) return "";
-  bool afterOption = false;
-  for (const std::string& word : Words(options)) {
-    if (IsOptionName(word)) {
-      afterOption = true;
-    } else if (afterOption) {
-      afterOption = false;  // the option's value
-    } else {
-      return word;
-    }
-  }
-  return "";
 }
 
 bool NamesFormat(const std::string& options) {

@@ -9,12 +9,6 @@
 // the plug-in reads byte for byte in the ANSI code page.
 bool LooksLikeUtf8(const std::string& value);
 
-// The first word of an options value that stands where an option name is expected (not behind an
-// option, not beginning with '-'): ffmpeg takes such a word as an output file of its own. Empty
-// when there is none, and for options without their leading blank, whose words run into the
-// input argument. Words are split at blanks, with double quotes grouping.
-std::string StrayOptionWord(const std::string& options);
-
 // True when the options name an output format (-f), so the output name needs no extension.
 bool NamesFormat(const std::string& options);
 

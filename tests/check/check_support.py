@@ -13,6 +13,8 @@ PROGRAM_NAME = e2e.GEN.check_file
 # Western code pages: ANSI 1252. Every run names its locale, since Wine's code pages follow it.
 WESTERN = "C.UTF-8"
 JAPANESE = "ja_JP.UTF-8"
+# No ANSI code page of its own: Wine's ANSI code page is then UTF-8 (65001).
+UTF8 = "hi_IN.UTF-8"
 
 
 @dataclasses.dataclass

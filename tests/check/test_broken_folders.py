@@ -68,6 +68,29 @@ def make_tools_two_up(place):
 
 
 CASES = [
+    # Options that write files of their own, as full paths outside the folder: the check names
+    # each, and the trial writes them in its scratch folder instead.
+    Broken("options with a second output that names a file of the user's",
+           lambda p: values(p, video(" -c:v ffv1 -f matroska " + p.win(p.markers, "wedding.mp4") +
+                                     " -c:v ffv1")),
+           warnings=lambda p: ["job 2 (video) options: an output of the options' own (argument "],
+           trial=lambda p: ["job 2 (video): argument "], verdict="accepted"),
+    Broken("-progress into a file outside the folder",
+           lambda p: values(p, video(" -c:v ffv1 -progress file:" +
+                                     p.win(p.markers, "progress-x.txt"))),
+           warnings=lambda p: ["job 2 (video) options: -progress (argument "],
+           trial=lambda p: ["job 2 (video): argument "], verdict="accepted"),
+    Broken("a first pass whose log goes outside the folder",
+           lambda p: values(p, video(" -c:v libx264 -pass 1 -passlogfile " +
+                                     p.win(p.markers, "passlog-x") + " -f mp4", "", ".mp4")),
+           warnings=lambda p: ["job 2 (video) options: -passlogfile (argument "],
+           trial=lambda p: ["job 2 (video): argument "], verdict="accepted"),
+    Broken("a tee output outside the folder, which no redirect can move",
+           lambda p: values(p, video(" -c:v ffv1 -map 0 -f tee", "",
+                                     ".mkv|[f=matroska]" + p.win(p.markers, "tee-x.mkv")
+                                     .replace("\\", "/").replace(":", "\\:", 1))),
+           warnings=lambda p: ["job 2 (video) options: an output of -f tee (argument "],
+           trial=lambda p: ["  not tried: "], verdict="not tried"),
     # The guide once said to keep the check beside ffmpeg.exe: the check's own folder is not the
     # editor's, which Windows searches first.
     Broken("ffmpeg.exe only beside the check, line 1 empty",

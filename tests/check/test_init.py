@@ -141,3 +141,16 @@ def test_init_writes_nothing_for_a_bad_request(export_dir, args):
                                                                   for w in kv]])
     assert report.exit_code == 2, report.explain()
     assert os.listdir(export_dir) == []
+
+
+# Under the UTF-8 ANSI code page the exact conversion takes neither the best-fit flag nor a
+# default-character pointer on Windows: the folder's name must still come out as UTF-8.
+def test_init_writes_a_folder_that_only_the_utf8_code_page_holds(scratch, export_dir):
+    ps.install_tools(scratch)
+    tools = os.path.join(scratch, "中 Vidéos")
+    os.rename(os.path.join(scratch, "ffmpeg tools"), tools)
+    report = cs.run_check(["init", wp.wine_path(export_dir), "--preset", PRESETS[0],
+                           "--ffmpeg", wp.wine_path(tools)], locale=cs.UTF8)
+    assert report.exit_code == 0, report.explain()
+    with open(os.path.join(export_dir, PRESETS[0]), "rb") as f:
+        assert wp.slots(f.read())[wp.ENCODER_DIR_SLOT] == (wp.wine_path(tools) + "\\").encode()

@@ -251,3 +251,17 @@ def test_the_check_starts_creates_and_writes_nothing(export_dir):
     assert report.line_with('sub-folder: "clip" would be made')
     assert report.line_with("post-command: runs in the output folder after the jobs")
     assert cs.folder_state(export_dir) == before
+
+
+@pytest.mark.parametrize("name,taken", [("Redavuva.txt", True), ("notes.txt", False)])
+def test_a_file_given_for_the_folder_checks_its_folder_and_says_whether_it_is_read(
+        export_dir, encoder, name, taken):
+    wp.write_settings(export_dir, cs.clean_settings(encoder))
+    with open(os.path.join(export_dir, "notes.txt"), "wb") as f:
+        f.write(b"notes\r\n")
+    report = check_folder(os.path.join(export_dir, name))
+    assert report.exit_code == 0, report.explain()
+    assert report.line_with('settings file: "Redavuva.txt" in ' + wp.wine_path(export_dir) + "\\")
+    said = "it is the settings file the plug-in reads there" if taken else \
+        "the plug-in does not read it as its settings file"
+    assert report.lines[1] == f"({name} is a file: its folder is checked, and {said})"

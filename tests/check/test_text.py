@@ -1,6 +1,7 @@
 """Text as the plug-in sees it: values decoded in the ANSI code page, bytes that are no text there
 shown as <XX>, names that the code page cannot hold; and the report's own bytes when redirected.
-Each case runs under the locale that gives its code page (1252 Western, 932 Japanese)."""
+Each case runs under the locale that gives its code page (1252 Western, 932 Japanese, 65001
+UTF-8)."""
 
 import os
 
@@ -26,6 +27,9 @@ SHOWN = [
     (cs.WESTERN, b".a\tb.flac", '".a<09>b.flac"'),
     (cs.JAPANESE, b"." + SHIFT_JIS_TABLE + b".flac", '".表.flac"'),
     (cs.JAPANESE, b".\x95.flac", '".<95>.flac"'),
+    (cs.UTF8, b".vid\xc3\xa9o.flac", '".vidéo.flac"'),
+    (cs.UTF8, b".\xe4\xb8\xad\xf0\x9f\x8e\xac.flac", '".中🎬.flac"'),
+    (cs.UTF8, b".vid\xe9o.flac", '".vid<E9>o.flac"'),
 ]
 
 
@@ -56,6 +60,7 @@ FOLDERS = [
     (cs.WESTERN, "Vidéos", None),
     (cs.WESTERN, "中", "the plug-in cannot use this folder"),
     (cs.JAPANESE, "表", None),
+    (cs.UTF8, "中 Vidéos", None),
 ]
 
 
@@ -64,7 +69,7 @@ def test_a_folder_name_is_usable_when_the_code_page_holds_it(export_dir, encoder
                                                              warning):
     folder = os.path.join(export_dir, name)
     os.makedirs(folder)
-    encoding = "cp932" if locale == cs.JAPANESE else "cp1252"
+    encoding = {cs.JAPANESE: "cp932", cs.UTF8: "utf-8"}.get(locale, "cp1252")
     wp.write_settings(folder, cs.clean_settings(encoder), encoding=encoding)
     report = cs.run_check([wp.wine_path(folder)], locale=locale)
     if warning is None:

@@ -4,6 +4,7 @@ scratch folder are kept in it; the post-command runs there only with --post; and
 folder stays as it was, names, sizes and times."""
 
 import os
+import re
 import shutil
 import subprocess
 
@@ -123,15 +124,17 @@ def test_outputs_that_would_leave_the_folder_are_written_into_the_scratch_folder
         # The plain check warns that the export writes there.
         assert report.exit_code == 1, report.explain()
         assert len(report.warnings) == 2, report.explain()
-        assert report.line_with(f'job 2 (video): its output "{absolute}clip.mkv" lies outside the '
-                                'folder, so this try writes "redirected-job2.mkv" in the scratch '
-                                'folder instead')
-        assert report.line_with('job 1 (audio): its output "..\\clip.wav" lies outside the folder,'
-                                ' so this try writes "redirected-job1.wav"')
+        redirected = {}
+        for k, name in ((2, f"{absolute}clip.mkv"), (1, "..\\clip.wav")):
+            line = report.line_starting(f'job {k} ({wp.job_kind(k)}): its output "{name}" lies '
+                                        'outside the folder, so this try writes "')
+            assert line and line.endswith('" in the scratch folder instead'), report.explain()
+            redirected[k] = line.split('"')[-2]
+            assert re.fullmatch(rf"redirected-job{k}-arg\d+\.(mkv|wav)", redirected[k])
         assert report.line_with('job 0 (audio): "renders\\" exists in the output folder, so an '
                                 "empty one is made in the scratch folder")
-        assert probe_streams(os.path.join(trial, "redirected-job2.mkv")) == ["video"]
-        assert probe_streams(os.path.join(trial, "redirected-job1.wav")) == ["audio"]
+        assert probe_streams(os.path.join(trial, redirected[2])) == ["video"]
+        assert probe_streams(os.path.join(trial, redirected[1])) == ["audio"]
         assert probe_streams(os.path.join(trial, "renders", "clip.flac")) == ["audio"]
         assert cs.folder_state(scratch) == before
     finally:

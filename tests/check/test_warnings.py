@@ -74,6 +74,10 @@ CASES = [
         "encoderDir begins or ends with a blank, which belongs to the value: the program becomes "
         f'"{enc} ffmpeg.exe"; remove the blanks',
         f'the encoder "{enc} ffmpeg.exe" does not exist']),
+    # The check does not contact other machines: the share is left to the export.
+    Case("encoderDir on a network share", clean_with(l1="\\\\server\\share\\"), lambda enc: [
+        "encoderDir names a network path, which the check does not look up: the export will, and "
+        'each job starts only if the server has "\\\\server\\share\\ffmpeg.exe"']),
     Case("encoderDir in quotes", clean_with(l1=lambda enc: f'"{enc}"'), lambda enc: [
         "encoderDir is in double quotes: the plug-in puts its own quotes around the program, "
         f'which becomes ""{enc}"ffmpeg.exe"; write the folder without quotes',

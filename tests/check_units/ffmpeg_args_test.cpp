@@ -228,12 +228,12 @@ std::string Job(const std::string& options, const std::string& name = "clip.vide
 struct Written {
   int arg;
   std::string path;
-  Place place;
-  NameKind kind;
+  WritePlace place;
+  WrittenName kind;
   bool whole;
 };
 
-std::string Render(int arg, const std::string& path, Place place, NameKind kind, bool whole) {
+std::string Render(int arg, const std::string& path, WritePlace place, WrittenName kind, bool whole) {
   static const char* const kPlaces[] = {"stays", "leaves", "network", "unknown"};
   static const char* const kKinds[] = {"file", "prefix", "series", "beside-output"};
   return std::to_string(arg) + " " + path + " " + kPlaces[static_cast<int>(place)] + " " +
@@ -254,10 +254,10 @@ std::vector<std::string> Rendered(const std::vector<WrittenFile>& files) {
   return lines;
 }
 
-constexpr Place kStays = Place::Stays;
-constexpr Place kLeaves = Place::Leaves;
-constexpr NameKind kFile = NameKind::File;
-constexpr NameKind kSeries = NameKind::Series;
+constexpr WritePlace kStays = WritePlace::Stays;
+constexpr WritePlace kLeaves = WritePlace::Leaves;
+constexpr WrittenName kFile = WrittenName::File;
+constexpr WrittenName kSeries = WrittenName::Series;
 
 TEST(FfmpegArgsScan, FilesTheJobWrites) {
   struct Case {
@@ -278,11 +278,11 @@ TEST(FfmpegArgsScan, FilesTheJobWrites) {
        {{15, "C:\\progress-x.txt", kLeaves, kFile, true},
         {16, "clip.video.mp4", kStays, kFile, true}}},
       {Job("-pass 1 -passlogfile C:\\passlog-x"),
-       {{17, "C:\\passlog-x", kLeaves, NameKind::Prefix, true},
+       {{17, "C:\\passlog-x", kLeaves, WrittenName::Prefix, true},
         {18, "clip.video.mp4", kStays, kFile, true}}},
       // Without -passlogfile, the first pass's log is ffmpeg's own name in the current folder.
       {Job("-pass 1"),
-       {{15, "ffmpeg2pass", kStays, NameKind::Prefix, false},
+       {{15, "ffmpeg2pass", kStays, WrittenName::Prefix, false},
         {16, "clip.video.mp4", kStays, kFile, true}}},
       {Job("-vstats_file C:\\v.log -sdp_file ..\\s.sdp -dump_attachment:t \\\\server\\share\\a.ttf "
            "-vstats -report"),
@@ -333,9 +333,9 @@ TEST(FfmpegArgsScan, FilesTheJobWrites) {
        {{31, "-x.mp4", kStays, kFile, true}, {32, "clip.video.mp4", kStays, kFile, true}}},
       // The network, and a URL scheme that the build does not have.
       {Job("-f mpegts udp://239.0.0.1:1234 -f flv rtmp://host/app -f mp4 foo:bar.mp4"),
-       {{16, "", Place::Network, kFile, false},
-        {19, "", Place::Network, kFile, false},
-        {22, "", Place::Unknown, kFile, false},
+       {{16, "", WritePlace::Network, kFile, false},
+        {19, "", WritePlace::Network, kFile, false},
+        {22, "", WritePlace::Unknown, kFile, false},
         {23, "clip.video.mp4", kStays, kFile, true}}},
       // Protocols that write into the URL after them.
       {Job("-f mp4 crypto:C:\\x.enc -f md5 md5:..\\h.md5 -f mpegts \"tee:a.ts|..\\\\b.ts\""),
@@ -369,7 +369,7 @@ TEST(FfmpegArgsScan, FilesTheJobWrites) {
       {Job("-f hls -hls_segment_filename C:\\hls\\s%d.ts -hls_fmp4_init_filename init.mp4 "
            "-master_pl_name ..\\master.m3u8 out.m3u8"),
        {{17, "C:\\hls\\s%d.ts", kLeaves, kSeries, true},
-        {21, "..\\master.m3u8", kLeaves, NameKind::BesideOutput, false},
+        {21, "..\\master.m3u8", kLeaves, WrittenName::BesideOutput, false},
         {22, "out.m3u8", kStays, kFile, true},
         {23, "clip.video.mp4", kStays, kFile, true}}},
       {Job("-f segment -segment_format_options \"movflags=+faststart:segment_list=C\\:/l.csv\" "
@@ -405,9 +405,9 @@ TEST(FfmpegArgsScan, FilesTheJobWrites) {
         {22, "clip.video.mp4", kStays, kFile, true}}},
       // Options read from files that the scan does not read.
       {Job("-filter_complex_script C:\\graph.txt -fpre x.ffpreset -dump_attachment:t \"\""),
-       {{15, "", Place::Unknown, kFile, false},
-        {17, "", Place::Unknown, kFile, false},
-        {19, "", Place::Unknown, kFile, false},
+       {{15, "", WritePlace::Unknown, kFile, false},
+        {17, "", WritePlace::Unknown, kFile, false},
+        {19, "", WritePlace::Unknown, kFile, false},
         {20, "clip.video.mp4", kStays, kFile, true}}},
   };
   for (const Case& c : cases) {
@@ -426,7 +426,7 @@ TEST(FfmpegArgsScan, DoubleByteNamesUnderCodePage932) {
   ASSERT_EQ(scanned.files.size(), 3u);
   EXPECT_EQ(scanned.files[0].path, "C:\\\x95\x5C.mp4");
   EXPECT_EQ(scanned.files[0].folder, "C:\\");
-  EXPECT_EQ(scanned.files[1].place, Place::Stays);
+  EXPECT_EQ(scanned.files[1].place, WritePlace::Stays);
   EXPECT_EQ(scanned.files[1].folder, "\x95\x5C\\..\\");
   const TrialPlan plan = PlanTrial(Job("-f mp4 C:\\\x95\x5C.mp4"), "C:\\s", 2,
                                    [](const std::string& folder) { return folder == "C:\\"; });

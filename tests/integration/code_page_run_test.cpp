@@ -1,6 +1,7 @@
 // Save paths outside ASCII: a folder in the Western code page, and a double-byte folder name whose
-// trail byte is a backslash. Each case needs its code page; the Japanese one runs from its own
-// CTest entry under LC_ALL=ja_JP.UTF-8.
+// trail byte is a backslash, and one of any characters under the UTF-8 code page. Each case needs
+// its code page; the Japanese one runs from its own CTest entry under LC_ALL=ja_JP.UTF-8, the
+// UTF-8 one under LC_ALL=hi_IN.UTF-8, a locale without an ANSI code page of its own.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -57,5 +58,11 @@ INSTANTIATE_TEST_SUITE_P(Western, NonAsciiFolder,
 // U+8868 is 0x95 0x5C in code page 932.
 INSTANTIATE_TEST_SUITE_P(Japanese, NonAsciiFolder,
                          testing::Values(FolderCase{"TrailBackslash", 932, L"\u8868"}), CaseName());
+// The UTF-8 ANSI code page holds every character; the 64-bit plug-in's conversion takes another
+// branch there.
+INSTANTIATE_TEST_SUITE_P(Utf8, NonAsciiFolder,
+                         testing::Values(FolderCase{"AnyCharacter", CP_UTF8,
+                                                    L"\u4e2d Vid\u00e9os \U0001f3ac"}),
+                         CaseName());
 
 }  // namespace
