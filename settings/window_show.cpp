@@ -108,9 +108,9 @@ std::wstring FileStatus(const Session& s) {
         return kWarningMark + L"The window cannot edit it: " + s.unusable + L".";
       break;
   }
-  for (const Finding& finding : s.located.findings)
-    return kWarningMark + ShownFromAnsi(FindingText(finding));
-  return L"";
+  // The folder's own finding says why the plug-in cannot use it.
+  if (s.located.findings.empty()) return L"";
+  return kWarningMark + ShownFromAnsi(FindingText(s.located.findings.front()));
 }
 
 std::wstring WarningPlace(const Finding& finding) {
