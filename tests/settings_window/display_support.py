@@ -8,7 +8,9 @@ xdotool's own --sync waits poll every half second, so this module polls by itsel
 """
 
 import os
+import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -61,8 +63,34 @@ class Display:
         self.server.wait()
 
 
+def use_window(display, folder, desktop, env, steps, done, reset, attempts=3, timeout=30):
+    """Starts the window for folder, lets steps(window) press its keys, and waits until done()
+    holds; then the window is closed with Esc. On a busy machine Wine's X11 driver now and then
+    drops keys (the window has never shown it), so an attempt whose outcome does not come is ended
+    and, after reset(), made again from a fresh window; every attempt's picture of the screen is
+    kept for the failure's message."""
+    pictures = []
+    for attempt in range(attempts):
+        # A desktop of its own each time, so that nothing of an attempt before is found again.
+        window = Window(display, folder, f"{desktop}{attempt}", env)
+        try:
+            steps(window)
+            if window.done_within(done, timeout):
+                window.keys("Escape")
+                assert window.wait_closed() == 0, window.log()
+                return
+            pictures.append(window.snapshot())
+            print(f"attempt {attempt + 1}: the keys had no effect ({pictures[-1]})", file=sys.stderr)
+        finally:
+            window.end()
+        reset()
+    raise AssertionError(f"the keys had no effect in {attempts} attempts: {pictures}")
+
+
 class Window:
     """The settings window in a Wine desktop of its own on the display, with its X windows."""
+
+    pictures = 0
 
     def __init__(self, display, folder, desktop, env):
         self.display = display
@@ -74,7 +102,7 @@ class Window:
             [wp.WINE_RUN, "explorer", f"/desktop={desktop},{SCREEN},x11", SETTINGS,
              wp.wine_path(folder)],
             env=display.env(**env), stdin=subprocess.DEVNULL, stdout=self.output,
-            stderr=subprocess.STDOUT)
+            stderr=subprocess.STDOUT, start_new_session=True)
         self.desktop = self._poll(lambda: display.xdotool("search", "--name",
                                                           f"^{desktop} - Wine desktop$"))
         self.window = self._poll(lambda: display.xdotool("search", "--class",
@@ -103,6 +131,7 @@ class Window:
         x, y = self.origin()
         self.display.xdotool("mousemove", str(x + 3), str(y + CAPTION_PX + 4), "click", "1")
         time.sleep(0.5)
+        self.display.xdotool("windowfocus", "--sync", self.desktop)
         # The first Alt chord after that is lost on the way through Wine's X11 driver (3 runs of 3,
         # whatever the letter; the later ones arrive), and so, now and then, a second one sent too
         # soon after the click: chords that no control of the window takes go first.
@@ -135,10 +164,21 @@ class Window:
 
     def snapshot(self):
         """The display as it is, in a PNG beside the test's files, for a failure's message."""
-        path = os.path.join(e2e.BUILD.dir, "test-scratch", f"display-{self.desktop_name}.png")
+        Window.pictures += 1
+        path = os.path.join(e2e.BUILD.dir, "test-scratch",
+                            f"display-{self.desktop_name}-{Window.pictures}.png")
         subprocess.run([_tool("import"), "-window", "root", path], env=self.display.env(),
                        capture_output=True, timeout=30)
         return path
+
+    def done_within(self, holds, timeout):
+        """True once holds() does, False after timeout seconds."""
+        deadline = time.monotonic() + timeout
+        while not holds():
+            if time.monotonic() >= deadline or self.process.poll() is not None:
+                return False
+            time.sleep(POLL_S)
+        return True
 
     def wait_closed(self, timeout=30):
         try:
@@ -147,7 +187,11 @@ class Window:
             raise AssertionError("the window did not close") from None
 
     def end(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+        """Ends what this window started, Wine's processes of its desktop included: they are of
+        its own process group."""
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.process.wait()
         self.output.close()

@@ -27,18 +27,18 @@ def settings_bytes(folder, name):
 
 
 def test_typed_options_are_saved_and_the_export_uses_them(scratch, display, encoder_dir):
-    e2e.write_settings(scratch, encoder_dir, {0: (" -c:a pcm_s16le", "", ".wav")})
-    before = settings_bytes(scratch, wp.SETTINGS_NAME)
-    window = ds.Window(display, scratch, "typed", {})
-    try:
+    def write():
+        e2e.write_settings(scratch, encoder_dir, {0: (" -c:a pcm_s16le", "", ".wav")})
+
+    def steps(window):
         window.keys("alt+t")  # job 0's options, all of it selected
         window.type(" -c:a pcm_s24le")
         window.keys("ctrl+s")
-        window.wait_for(lambda: settings_bytes(scratch, wp.SETTINGS_NAME) != before, "the save")
-        window.keys("Escape")  # saved: it closes without asking
-        assert window.wait_closed() == 0
-    finally:
-        window.end()
+
+    write()
+    before = settings_bytes(scratch, wp.SETTINGS_NAME)
+    ds.use_window(display, scratch, "typed", {}, steps,
+                  lambda: settings_bytes(scratch, wp.SETTINGS_NAME) != before, write)
     values = wp.slots(settings_bytes(scratch, wp.SETTINGS_NAME))
     assert values[3] == b" -c:a pcm_s24le"
     assert os.path.isfile(os.path.join(scratch, wp.SETTINGS_NAME + ".previous"))
@@ -53,19 +53,21 @@ def test_a_japanese_folder_starts_from_a_preset_under_code_page_932(scratch, dis
     folder = os.path.join(scratch, "表示")
     os.makedirs(folder)
     japanese = {"LC_ALL": "ja_JP.UTF-8"}
-    window = ds.Window(display, folder, "preset932", japanese)
-    try:
+    preset = "Redavuva-audio-wav-flac.txt"
+
+    def steps(window):
         window.keys("alt+m")  # the ffmpeg folder
         window.type(encoder_dir)
         window.keys("alt+r")  # the presets; typing a name's start selects it
         window.type("audio-wav")
         window.keys("alt+u", "ctrl+s")
-        preset = "Redavuva-audio-wav-flac.txt"
-        window.wait_for(lambda: os.path.isfile(os.path.join(folder, preset)), "the new file")
-        window.keys("Escape")
-        assert window.wait_closed() == 0
-    finally:
-        window.end()
+
+    def empty():
+        for name in os.listdir(folder):
+            os.remove(os.path.join(folder, name))
+
+    ds.use_window(display, folder, "preset932", japanese, steps,
+                  lambda: os.path.isfile(os.path.join(folder, preset)), empty)
     values = wp.slots(settings_bytes(folder, preset))
     assert values[0] == encoder_dir.encode("ascii")
 

@@ -79,6 +79,28 @@ TEST_F(WindowTest, SaveRefusesWhatTheFileCannotHoldAndMarksTheField) {
   }
 }
 
+TEST_F(WindowTest, AFileThatCannotBeSavedInPlaceIsWrittenAnewWhenTheUserAgrees) {
+  const std::string folder = MakeTestFolder();
+  // Saved with a UTF-8 byte-order mark, which the plug-in reads as the start of line 1.
+  const std::string file = "\xEF\xBB\xBF" + kFile;
+  ASSERT_TRUE(WriteBytes(folder + "Redavuva.txt", file));
+  Open(folder);
+  Type(kPostEdit, L"cmd /c echo done");
+  answers = {IDNO};
+  Press('S', true);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(Holds(asked[0].text, L"byte-order mark dropped"));
+  EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), file);
+  answers = {IDYES};
+  Press('S', true);
+  ASSERT_EQ(asked.size(), 2u);
+  const std::string saved = ReadBytes(folder + "Redavuva.txt");
+  EXPECT_EQ(saved.rfind("# my notes\n", 0), 0u) << saved;  // the note is a note again
+  EXPECT_NE(saved.find("\ncmd /c echo done\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\nC:\\ffmpeg\\\n"), std::string::npos) << saved;
+  EXPECT_EQ(ReadBytes(folder + "Redavuva.txt.previous"), file);
+}
+
 TEST_F(WindowTest, SaveAsksBeforeWritingOverAFileChangedOnDisk) {
   const std::string folder = MakeTestFolder();
   ASSERT_TRUE(WriteBytes(folder + "Redavuva.txt", kFile));
