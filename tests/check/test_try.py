@@ -201,3 +201,18 @@ def test_an_encoder_that_is_not_there_is_reported_with_windows_reason(export_dir
     assert line and line.endswith('; in an export the plug-in stops at this job, the log ends with '
                                   '"<ABORT in 0> clip", and no later job nor the post-command '
                                   'runs'), report.explain()
+
+
+# ffmpeg's realtime filter takes the stream no faster than it plays: a trial of six seconds
+# runs at least that long, and a redirected report shows how far the job is meanwhile.
+def test_a_long_trial_reports_its_progress_now_and_then(export_dir, tools):
+    wp.write_settings(export_dir, trial_settings(tools, j2=(" -vf realtime -c:v ffv1", "",
+                                                            ".mkv")))
+    report = cs.run_check(["--try", wp.wine_path(export_dir), "--size", "160x90", "--rate",
+                           "25/1", "--seconds", "6"])
+    assert report.exit_code == 0, report.explain()
+    progress = [line for line in report.lines
+                if re.fullmatch(r"  job 2 \(video\): (\d+) of 150 frames \((\d+) %\)", line)]
+    assert progress, report.explain()
+    done = [int(re.search(r": (\d+) of", line)[1]) for line in progress]
+    assert all(0 < n < 150 for n in done) and done == sorted(done), progress
