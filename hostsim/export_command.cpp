@@ -76,6 +76,8 @@ int RunExportCommand(const CliOptions& options) {
   AddRecord(&s.trace, {"request-before", HexBytes(before.data(), before.size())});
 
   const int handlesBefore = CountOwnHandles();
+  // On the calls' clock: everything the plug-in does comes after this.
+  AddRecord(&s.trace, {"entry", Dec(NowMicros())});
   const int32_t result = CallOutputEntry(table.second);
   const int handlesAfter = CountOwnHandles();
 

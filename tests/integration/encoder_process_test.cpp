@@ -103,11 +103,12 @@ TEST(EncoderJobs, AllFiveRunInOrderEachWithItsWholeStreamThenThePostCommand) {
   EXPECT_EQ(fetched, wanted);
 
   // Nothing is fetched for a job before its encoder has survived the liveness wait, which begins
-  // after the previous encoder ended. The first double's own start lags its creation under load.
+  // after the output entry was called or the previous encoder ended (a double's own start lags
+  // its creation under load, so its start is no bound).
   const std::vector<HostCall> fetches = Fetches(trace);
   const size_t firstOfJob[5] = {0, 1, 2, 6, 10};
   if (fetches.size() == 14) {
-    EXPECT_GE(fetches[0].t - records[0].started, 1500000);
+    EXPECT_GE(fetches[0].t - trace.entry, 1990000);
     for (int k = 1; k < 5; ++k) {
       EXPECT_GE(fetches[firstOfJob[k]].t - records[k - 1].ended, 1990000) << "job " << k;
     }

@@ -54,6 +54,8 @@ void ParseTrace(const std::string& bytes, ExportTrace* trace) {
       trace->cwd = line.size() > 4 ? line.substr(4) : "";
     } else if (key == "handles") {
       words >> trace->handlesBefore >> trace->handlesAfter;
+    } else if (key == "entry") {
+      words >> trace->entry;
     }
   }
 }
@@ -80,7 +82,7 @@ ExportTrace RunExportWith(const std::string& hostSimPath, const std::string& plu
   const std::string tracePath = ScratchRoot() + "trace-" + std::to_string(GetCurrentProcessId()) +
                                 "-" + std::to_string(++serial) + ".txt";
   DeleteFileA(tracePath.c_str());
-  ExportTrace trace{{}, false, -1, false, false, {}, -1, -2, {}, {}};
+  ExportTrace trace{{}, false, -1, false, false, {}, -1, -2, -1, {}, {}};
   trace.run = RunProgram(Quote(hostSimPath) + " export --plugin " + Quote(pluginPath) +
                              " --trace " + Quote(tracePath) + JoinArguments(options),
                          startFolder, timeoutMs);

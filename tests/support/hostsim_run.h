@@ -22,6 +22,7 @@ struct ExportTrace {
   std::string cwd;
   int handlesBefore;
   int handlesAfter;
+  long long entry;  // when the host called the output entry, on the calls' clock
   std::vector<HostCall> calls;
   std::vector<std::string> lines;
 
