@@ -1,7 +1,8 @@
 """Writes a CTest file with one test per pytest case of a folder, so that a new test function or
 a new parametrised case (a new preset) runs without being listed anywhere. A module marked
 run_as_one_test is one test: its cases share one module-scoped fixture. Cases marked
-resource_lock(NAME) get CTest's RESOURCE_LOCK NAME, so that no two of them run at once.
+resource_lock(NAME) get CTest's RESOURCE_LOCK NAME, so that no two of them run at once; cases
+marked run_alone get RUN_SERIAL, so that CTest runs nothing else beside them.
 
 Run at build time by add_pytest_cases() in tests/CMakeLists.txt, with the tests' environment set,
 since collection imports the test modules.
@@ -20,6 +21,7 @@ class Collector:
     def __init__(self):
         self.node_ids = []
         self.locks = {}
+        self.alone = set()
 
     def pytest_collection_modifyitems(self, items):
         for item in items:
@@ -32,6 +34,8 @@ class Collector:
             lock = item.get_closest_marker("resource_lock")
             if lock:
                 self.locks[node_id] = lock.args[0]
+            if item.get_closest_marker("run_alone"):
+                self.alone.add(node_id)
 
 
 def bracket(text):
@@ -66,7 +70,8 @@ def main():
         lock = collector.locks.get(node_id)
         lines.append(f"set_tests_properties({bracket(name)} PROPERTIES TIMEOUT {timeout} "
                      f"ENVIRONMENT {bracket(environment)}"
-                     + (f" RESOURCE_LOCK {bracket(lock)}" if lock else "") + ")")
+                     + (f" RESOURCE_LOCK {bracket(lock)}" if lock else "")
+                     + (" RUN_SERIAL TRUE" if node_id in collector.alone else "") + ")")
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
     return 0

@@ -11,7 +11,9 @@ import display_support as ds
 import e2e_support as e2e
 import wine_plugins as wp
 
-pytestmark = pytest.mark.resource_lock("display")
+# Keys typed through the X server reach the window only when the machine has time for it: under
+# a loaded parallel run whole attempts lost every key.
+pytestmark = [pytest.mark.resource_lock("display"), pytest.mark.run_alone]
 
 
 @pytest.fixture
