@@ -5,7 +5,7 @@
 
 #include "check/check.h"
 #include "check/console.h"
-#include "check/document.h"
+#include "check/settings_edit.h"
 #include "check/folders.h"
 #include "check/shown.h"
 #include "common/text.h"
@@ -67,14 +67,14 @@ std::string Where(const SlotChange& change) {
          std::to_string(change.fileLine) + (change.added ? ", added" : "") + ")";
 }
 
-// The rewrite's words, from a copy of the document with the rewrite chosen.
-std::string RewriteWords(const SettingsDocument& doc) {
-  SettingsDocument copy = doc;
+// The rewrite's words, from a copy of the settings edit with the rewrite chosen.
+std::string RewriteWords(const SettingsEdit& doc) {
+  SettingsEdit copy = doc;
   std::string ignored;
   return ChooseRewrite(&copy, &ignored) ? RewriteSummary(copy) : "";
 }
 
-int RefuseCompose(const SettingsDocument& doc, const ComposeProblem& problem) {
+int RefuseCompose(const SettingsEdit& doc, const ComposeProblem& problem) {
   RefuseAnsi(problem.text + "; nothing is saved");
   if (problem.rewriteHelps) {
     return RefuseAnsi("run set again with --rewrite to write the file anew: " + RewriteWords(doc) +
@@ -104,9 +104,9 @@ int RunSet(const CheckOptions& options) {
   std::vector<Assignment> assignments;
   if (!ParseAssignments(options.assignments, &assignments)) return Refuse(L"nothing is saved");
   const std::wstring folder = WithBackslash(FullFolderPath(options.folder));
-  SettingsDocument doc;
+  SettingsEdit doc;
   std::string problem;
-  const LoadStatus status = LoadSettingsDocument(folder, &doc, &problem);
+  const LoadStatus status = LoadSettingsEdit(folder, &doc, &problem);
   if (status != LoadStatus::Loaded) return RefuseLoad(status, folder, problem);
   if (options.rewrite && !ChooseRewrite(&doc, &problem)) {
     return RefuseAnsi(problem + "; nothing is saved");
@@ -114,7 +114,7 @@ int RunSet(const CheckOptions& options) {
   bool refused = false;
   for (const Assignment& assignment : assignments) {
     ValueProblem why;
-    if (!SetDocumentValueWide(&doc, assignment.slot, assignment.value, &why)) {
+    if (!SetSettingsEditValueWide(&doc, assignment.slot, assignment.value, &why)) {
       RefuseAnsi(SlotKey(assignment.slot) + " " + why.text);
       refused = true;
     }
@@ -122,14 +122,14 @@ int RunSet(const CheckOptions& options) {
   if (refused) return Refuse(L"nothing is saved");
 
   const std::string summary = doc.rewrite ? RewriteSummary(doc) : "";
-  const SaveOutcome saved = SaveDocument(&doc);
+  const SaveOutcome saved = SaveSettingsEdit(&doc);
   switch (saved.status) {
     case SaveStatus::Refused: return RefuseCompose(doc, saved.problem);
     case SaveStatus::ChangedOnDisk:
       return Refuse(L"the settings file changed on disk while set ran; nothing is saved: run set "
                     L"again");
     case SaveStatus::Failed:
-      return Refuse(L"nothing is saved, and " + DocumentPath(doc) + L" is as it was: " +
+      return Refuse(L"nothing is saved, and " + SettingsEditPath(doc) + L" is as it was: " +
                     ReplaceFailureText(saved.replace));
     case SaveStatus::NothingToSave:
     case SaveStatus::Saved: break;
@@ -145,9 +145,9 @@ int RunSet(const CheckOptions& options) {
   }
   if (!summary.empty()) Say("written anew: " + summary);
   if (saved.replace.previous.empty()) {
-    SayWide(L"saved " + DocumentPath(doc));
+    SayWide(L"saved " + SettingsEditPath(doc));
   } else {
-    SayWide(L"saved " + DocumentPath(doc) + L"; the previous file is kept as " +
+    SayWide(L"saved " + SettingsEditPath(doc) + L"; the previous file is kept as " +
             saved.replace.previous + L", which the plug-in does not read");
   }
   if (saved.replace.failedAt == ReplaceStep::NamePrevious) {

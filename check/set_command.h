@@ -1,5 +1,5 @@
 // set FOLDER NAME=VALUE...: values of the settings file the plug-in reads in a folder changed by
-// name, with the settings window's document and saving. Saves all or nothing.
+// name, with the settings window's edit and saving. Saves all or nothing.
 #pragma once
 
 #include "check/cli.h"

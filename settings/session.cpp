@@ -39,7 +39,7 @@ void OpenFolder(const std::wstring& folder, const Request& request, Session* ses
   session->unusable.clear();
   const bool read = Locate(session);
   std::string problem;
-  const LoadStatus load = LoadSettingsDocument(session->folder, &session->document, &problem);
+  const LoadStatus load = LoadSettingsEdit(session->folder, &session->edit, &problem);
   if (read && load == LoadStatus::Loaded) {
     session->use = FolderUse::Settings;
   } else if (load == LoadStatus::NoSettingsFile &&
@@ -49,13 +49,13 @@ void OpenFolder(const std::wstring& folder, const Request& request, Session* ses
     session->use = FolderUse::Unusable;
     if (read) session->unusable = WideFromAnsi(problem);
   }
-  FillFields(session, session->document.values);
+  FillFields(session, session->edit.values);
   Analyze(session);
 }
 
 void ChangeRequest(const Request& request, Session* session) {
   session->request = request;
-  // Only the check's view is taken anew: the document stays as it was opened, so that a save
+  // Only the check's view is taken anew: the settings edit stays as it was opened, so that a save
   // still notices a change on disk.
   const bool read = Locate(session);
   if (!read && session->use == FolderUse::Settings) session->use = FolderUse::Unusable;
@@ -75,11 +75,11 @@ bool UsePreset(Session* session, const ShippedPreset& preset, const std::string&
     *problem = WideFromAnsi(why);
     return false;
   }
-  SettingsDocument made = session->document;
-  OpenDocumentBytes(&made, bytes);
+  SettingsEdit made = session->edit;
+  OpenSettingsEditBytes(&made, bytes);
   if (session->use == FolderUse::NoFile) {
-    session->document = made;
-    session->document.fileName = preset.fileName;
+    session->edit = made;
+    session->edit.fileName = preset.fileName;
   }
   FillFields(session, made.values);
   session->fromPreset = true;
@@ -89,14 +89,14 @@ bool UsePreset(Session* session, const ShippedPreset& preset, const std::string&
 
 bool RewriteOnSave(Session* session, std::wstring* problem) {
   std::string why;
-  if (!ChooseRewrite(&session->document, &why)) {
+  if (!ChooseRewrite(&session->edit, &why)) {
     *problem = WideFromAnsi(why);
     return false;
   }
   for (int slot = 0; slot < kSlotCount; ++slot) {
     Field& field = session->fields[slot];
     if (field.text != field.shown) continue;
-    field.base = session->document.values[slot];
+    field.base = session->edit.values[slot];
     field.shown = ShownFromAnsi(field.base);
     field.text = field.shown;
   }
@@ -112,14 +112,14 @@ void MarkSaved(Session* session) {
   for (int slot = 0; slot < kSlotCount; ++slot) {
     Field& field = session->fields[slot];
     if (session->refusals[slot].refused) continue;
-    field.base = session->document.values[slot];
+    field.base = session->edit.values[slot];
     field.shown = ShownFromAnsi(field.base);
     field.text = field.shown;
   }
   Analyze(session);
 }
 
-std::wstring SettingsPath(const Session& session) { return DocumentPath(session.document); }
+std::wstring SettingsPath(const Session& session) { return SettingsEditPath(session.edit); }
 
 std::wstring SettingsName(const Session& session) {
   const std::wstring path = SettingsPath(session);
@@ -127,7 +127,7 @@ std::wstring SettingsName(const Session& session) {
 }
 
 void Analyze(Session* session) {
-  SettingsDocument& document = session->document;
+  SettingsEdit& edit = session->edit;
   bool refused = false;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const Field& field = session->fields[slot];
@@ -135,25 +135,25 @@ void Analyze(Session* session) {
     refusal = Refusal();
     ValueProblem problem;
     // An untouched field stands for its value byte for byte, whatever its shown form escapes.
-    SetDocumentValue(&document, slot, field.base, &problem);
+    SetSettingsEditValue(&edit, slot, field.base, &problem);
     if (field.text == field.shown) continue;
-    if (!SetDocumentValueWide(&document, slot, field.text, &problem)) {
+    if (!SetSettingsEditValueWide(&edit, slot, field.text, &problem)) {
       refusal.refused = refused = true;
       refusal.problem = WideFromAnsi(problem.text);
     }
   }
   session->composeProblem = ComposeProblem();
-  if (!ComposeDocument(document, &session->wouldSave, &session->composeProblem)) {
-    session->wouldSave = document.bytes;
+  if (!ComposeSettingsEdit(edit, &session->wouldSave, &session->composeProblem)) {
+    session->wouldSave = edit.bytes;
   }
   session->state = session->located;
   if (session->use != FolderUse::Unusable) AnalyzeSettings(session->wouldSave, &session->state);
   if (session->use == FolderUse::NoFile) {
     // Nothing to lose until a preset is taken or a value typed.
     bool typed = session->fromPreset || refused;
-    for (const std::string& value : document.values) typed = typed || !value.empty();
+    for (const std::string& value : edit.values) typed = typed || !value.empty();
     session->dirty = typed;
   } else {
-    session->dirty = session->use == FolderUse::Settings && (DocumentModified(document) || refused);
+    session->dirty = session->use == FolderUse::Settings && (SettingsEditModified(edit) || refused);
   }
 }

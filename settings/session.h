@@ -1,12 +1,12 @@
 // One folder open in the settings window: what the plug-in finds there, the settings file as a
-// document (check/document.h) whose values the user edits, and the check of the bytes a save would
+// settings edit (check/settings_edit.h) whose values the user edits, and the check of the bytes a save would
 // write, made afresh after every edit. No window here: the window shows a session and hands it
 // the user's typing.
 #pragma once
 
 #include <string>
 
-#include "check/document.h"
+#include "check/settings_edit.h"
 #include "check/presets.h"
 #include "check/report.h"
 
@@ -41,7 +41,7 @@ struct Session {
   Request request;
   FolderUse use = FolderUse::Unusable;
   CheckState located;  // after LocateSettings: the folder's own findings
-  SettingsDocument document;
+  SettingsEdit edit;
   std::wstring unusable;  // why the file cannot be edited, when the check reads it all the same
   bool fromPreset = false;
   Field fields[kSlotCount];
@@ -71,11 +71,11 @@ void SetFieldText(Session* session, int slot, const std::wstring& text);
 bool UsePreset(Session* session, const ShippedPreset& preset, const std::string& dir,
                std::wstring* problem);
 
-// Chooses to write the file anew (check/document.h), for a file that cannot be saved in place.
+// Chooses to write the file anew (check/settings_edit.h), for a file that cannot be saved in place.
 // Fields the user has not touched then stand for what the plug-in reads from the file's text.
 bool RewriteOnSave(Session* session, std::wstring* problem);
 
-// After SaveDocument saved the document: the fields stand for what is now on disk.
+// After SaveSettingsEdit saved the settings edit: the fields stand for what is now on disk.
 void MarkSaved(Session* session);
 
 // The path of the settings file that a save writes.

@@ -5,7 +5,7 @@
 #include <shobjidl.h>
 
 #include "check/cli.h"
-#include "check/document.h"
+#include "check/settings_edit.h"
 #include "check/folders.h"
 #include "check/scan.h"
 #include "check/shown.h"
@@ -69,7 +69,7 @@ bool ParseFrameRate(const std::wstring& text, int32_t* num, int32_t* den) {
 bool EncoderDirForPreset(SettingsWindow* w, std::string* dir) {
   const Session& s = w->session;
   if (s.refusals[kEncoderDirSlot].refused) return false;
-  *dir = s.document.values[kEncoderDirSlot];
+  *dir = s.edit.values[kEncoderDirSlot];
   if (dir->empty()) return false;
   if (!EndsWithSeparator(dir->c_str())) *dir += '\\';
   return true;
@@ -141,10 +141,10 @@ bool SaveSettings(SettingsWindow* w) {
   }
   const std::wstring path = SettingsPath(s);
   SaveRequest request;
-  SaveOutcome outcome = SaveDocument(&s.document, request);
+  SaveOutcome outcome = SaveSettingsEdit(&s.edit, request);
   if (outcome.status == SaveStatus::Refused && outcome.problem.rewriteHelps) {
     // In place the file cannot give the values: written anew, it can.
-    SettingsDocument rewritten = s.document;
+    SettingsEdit rewritten = s.edit;
     std::string ignored;
     const std::wstring summary = ChooseRewrite(&rewritten, &ignored)
                                      ? WideFromAnsi(RewriteSummary(rewritten))
@@ -162,7 +162,7 @@ bool SaveSettings(SettingsWindow* w) {
       return false;
     }
     ShowSession(w);
-    outcome = SaveDocument(&s.document, request);
+    outcome = SaveSettingsEdit(&s.edit, request);
   }
   if (outcome.status == SaveStatus::ChangedOnDisk) {
     const wchar_t* what = outcome.disk == DiskChange::Removed ? L" is gone, or cannot be read"
@@ -177,7 +177,7 @@ bool SaveSettings(SettingsWindow* w) {
       return false;
     }
     request.overwriteChanged = true;
-    outcome = SaveDocument(&s.document, request);
+    outcome = SaveSettingsEdit(&s.edit, request);
   }
   switch (outcome.status) {
     case SaveStatus::Saved:

@@ -25,7 +25,7 @@ constexpr DWORD kList = WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SI
                         LVS_SHOWSELALWAYS | LVS_NOSORTHEADER;
 constexpr DWORD kPanel = WS_CHILD | WS_CLIPCHILDREN;
 
-struct ControlSpec {
+struct ControlRow {
   int id;
   int parent;  // 0: the window; otherwise the page it lies on
   const wchar_t* windowClass;
@@ -37,7 +37,7 @@ struct ControlSpec {
 // Tab order is this order. A label comes right before its field, which makes it the field's
 // name for a screen reader and its Alt+letter move there. Letters are unique among the controls
 // shown at once: the window's own with each page's.
-const ControlSpec kControls[] = {
+const ControlRow kControls[] = {
     {kFolderLabel, 0, WC_STATICW, L"&Folder:", kLabel, 0},
     {kFolderBox, 0, WC_COMBOBOXW, L"",
      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0},
@@ -124,13 +124,13 @@ const ControlSpec kControls[] = {
     {kStatusBar, 0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0},
 };
 
-struct PageSpec {
+struct PageRow {
   Page page;
   int panel;
   const wchar_t* title;
 };
 
-const PageSpec kPagesShown[kPageCount] = {
+const PageRow kPagesShown[kPageCount] = {
     {Page::Warnings, kWarningsPage, L"Warnings"},
     {Page::CommandLines, kCommandsPage, L"Commands"},
     {Page::Try, kTryPage, L"Try"},
@@ -306,12 +306,12 @@ HWND Control(const SettingsWindow& w, int id) { return SettingsControl(w.window,
 void BuildControls(SettingsWindow* w) {
   RegisterPageClass();
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  for (const ControlSpec& spec : kControls) {
-    HWND parent = spec.parent == 0 ? w->window : Control(*w, spec.parent);
-    CreateWindowExW(spec.exStyle, spec.windowClass, spec.text, spec.style, 0, 0, 0, 0, parent,
-                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
+  for (const ControlRow& row : kControls) {
+    HWND parent = row.parent == 0 ? w->window : Control(*w, row.parent);
+    CreateWindowExW(row.exStyle, row.windowClass, row.text, row.style, 0, 0, 0, 0, parent,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, nullptr);
     // The trial's rows go between the seconds and the results: one label, bar and verdict a job.
-    if (spec.id == kSecondsEdit) {
+    if (row.id == kSecondsEdit) {
       for (int k = 0; k < kJobCount; ++k) {
         const std::wstring name = WideFromAnsi(JobName(k));
         CreateWindowExW(0, WC_STATICW, name.c_str(), kNote, 0, 0, 0, 0, parent,
@@ -445,7 +445,7 @@ void LayOut(SettingsWindow* w) {
   HWND tabs = Control(*w, kPages);
   GetClientRect(tabs, &pageRect);
   TabCtrl_AdjustRect(tabs, FALSE, &pageRect);
-  for (const PageSpec& page : kPagesShown) {
+  for (const PageRow& page : kPagesShown) {
     MoveWindow(Control(*w, page.panel), pageRect.left, pageRect.top, pageRect.right - pageRect.left,
                pageRect.bottom - pageRect.top, TRUE);
     LayOutPage(*w, page.page, MulDiv(pageRect.right - pageRect.left, 4, u.baseX),
@@ -462,7 +462,7 @@ void LayOut(SettingsWindow* w) {
 void ShowPage(SettingsWindow* w, Page page) {
   w->page = page;
   TabCtrl_SetCurSel(Control(*w, kPages), static_cast<int>(page));
-  for (const PageSpec& spec : kPagesShown) {
-    ShowWindow(Control(*w, spec.panel), spec.page == page ? SW_SHOW : SW_HIDE);
+  for (const PageRow& row : kPagesShown) {
+    ShowWindow(Control(*w, row.panel), row.page == page ? SW_SHOW : SW_HIDE);
   }
 }

@@ -55,7 +55,7 @@ std::wstring FindingsOf(const Session& s, int slot) {
 std::wstring WhereInFile(const Session& s, int slot) {
   if (s.use == FolderUse::Unusable) return L"";
   const std::wstring key = WideFromAnsi(SlotKey(slot));
-  const int line = SlotFileLine(s.document, slot);
+  const int line = SlotFileLine(s.edit, slot);
   if (line == 0) return key + L", not in the file yet: a save adds it. ";
   return key + L", file line " + std::to_wstring(line) + L". ";
 }

@@ -62,14 +62,14 @@ struct ComposeProblem {
   std::string rewriteProblem;  // otherwise, why a rewrite does not
 };
 
-// The file on disk as the document last saw it, to notice a change by anyone else.
+// The file on disk as the settings edit last saw it, to notice a change by anyone else.
 struct DiskStamp {
   bool exists = false;
   uint64_t size = 0;
   FILETIME lastWrite{};
 };
 
-struct SettingsDocument {
+struct SettingsEdit {
   std::wstring folder;   // full path with its final backslash
   std::string fileName;  // the file the plug-in takes there; for a new file the caller's, or
                          // the pattern without its wildcard ("Redavuva.txt")
@@ -86,60 +86,60 @@ enum class LoadStatus {
   Loaded,
   NoFolder,
   FolderNotInCodePage,  // the plug-in cannot name the folder
-  NoSettingsFile,       // the document is empty, ready for a new file (fileName is "")
+  NoSettingsFile,       // the settings edit is empty, ready for a new file (fileName is "")
   SettingsIsFolder,
   CannotOpen,
   TooLarge,
 };
 
 // The file the plug-in takes in the folder (a full path), read whole; problem says why not.
-LoadStatus LoadSettingsDocument(const std::wstring& folder, SettingsDocument* doc,
+LoadStatus LoadSettingsEdit(const std::wstring& folder, SettingsEdit* doc,
                                 std::string* problem);
-// The document made from these bytes, as if loaded: the values are what the plug-in reads from
+// The settings edit made from these bytes, as if loaded: the values are what the plug-in reads from
 // them. Keeps the folder, the file name and the stamp.
-void OpenDocumentBytes(SettingsDocument* doc, std::string_view bytes);
+void OpenSettingsEditBytes(SettingsEdit* doc, std::string_view bytes);
 
-// The full path of the document's file.
-std::wstring DocumentPath(const SettingsDocument& doc);
+// The full path of the settings edit's file.
+std::wstring SettingsEditPath(const SettingsEdit& doc);
 
 // False, leaving the value as it was, when the value cannot be saved. A window sets only the fields
 // the user changed: a value read from the file may hold bytes that have no UTF-16 form.
-bool SetDocumentValue(SettingsDocument* doc, int slot, std::string_view ansi,
+bool SetSettingsEditValue(SettingsEdit* doc, int slot, std::string_view ansi,
                       ValueProblem* problem);
-bool SetDocumentValueWide(SettingsDocument* doc, int slot, std::wstring_view wide,
+bool SetSettingsEditValueWide(SettingsEdit* doc, int slot, std::wstring_view wide,
                           ValueProblem* problem);
 
 // The slots whose shown values differ from what the plug-in reads from the file on disk.
-std::vector<int> ChangedSlots(const SettingsDocument& doc);
+std::vector<int> ChangedSlots(const SettingsEdit& doc);
 // True when a save would write anything: a value changed, a rewrite was chosen, or the file is new.
-bool DocumentModified(const SettingsDocument& doc);
+bool SettingsEditModified(const SettingsEdit& doc);
 
 // The file line (1-based) that holds the slot's value line in the loaded file; 0 when the file has
 // none yet (a save adds it).
-int SlotFileLine(const SettingsDocument& doc, int slot);
+int SlotFileLine(const SettingsEdit& doc, int slot);
 
 // The bytes to save; false with the cause when they cannot give the values shown.
-bool ComposeDocument(const SettingsDocument& doc, std::string* bytes, ComposeProblem* problem);
+bool ComposeSettingsEdit(const SettingsEdit& doc, std::string* bytes, ComposeProblem* problem);
 
 // Chooses the rewrite. A file with a byte-order mark or in UTF-16 is first read as the text it
 // holds, in the ANSI code page, and every value not edited becomes what the plug-in will read from
 // that text (so choose it before editing: an edit keeps its slot, whose meaning may move); false
 // with the reason when the text has characters the code page lacks.
-bool ChooseRewrite(SettingsDocument* doc, std::string* problem);
+bool ChooseRewrite(SettingsEdit* doc, std::string* problem);
 // What the chosen rewrite does to this file, in words: "the 18 values in order, one a line, 3
 // comment lines kept, every line ending in CR LF; the UTF-8 byte-order mark dropped".
-std::string RewriteSummary(const SettingsDocument& doc);
+std::string RewriteSummary(const SettingsEdit& doc);
 
 enum class DiskChange {
   Unchanged,
   Changed,        // the file's bytes are not those loaded
   Removed,        // the file is gone, or cannot be read
   OtherFileRead,  // the plug-in now takes another file in the folder
-  Appeared,       // a new document, and the folder now has a settings file
+  Appeared,       // a new settings edit, and the folder now has a settings file
 };
 
 // Looks at the folder as the plug-in would now.
-DiskChange CompareWithDisk(const SettingsDocument& doc);
+DiskChange CompareWithDisk(const SettingsEdit& doc);
 
 struct SaveRequest {
   bool overwriteChanged = false;  // save even when the file changed on disk since it was loaded
@@ -170,5 +170,5 @@ struct SaveOutcome {
   std::vector<SlotChange> changes;
 };
 
-// Saves; afterwards the document is that of the saved file, so later edits count from it.
-SaveOutcome SaveDocument(SettingsDocument* doc, const SaveRequest& request = {});
+// Saves; afterwards the settings edit is that of the saved file, so later edits count from it.
+SaveOutcome SaveSettingsEdit(SettingsEdit* doc, const SaveRequest& request = {});

@@ -1,8 +1,8 @@
-// The bytes a document saves: its file edited in place, or written anew, and in both cases read
+// The bytes a settings edit saves: its file edited in place, or written anew, and in both cases read
 // back with the engine's reader, which must give every value shown.
 #include <cstring>
 
-#include "check/document.h"
+#include "check/settings_edit.h"
 #include "check/file_lines.h"
 #include "check/shown.h"
 #include "check/text.h"
@@ -108,7 +108,7 @@ bool Refuse(ComposeProblem* problem, ComposeCause cause, int slot, const std::st
 
 // Reads the bytes as the plug-in would; false, with the first value line it would read otherwise,
 // when any slot differs from the values shown.
-bool ReadsAsShown(const SettingsDocument& doc, const std::string& bytes, ComposeProblem* problem) {
+bool ReadsAsShown(const SettingsEdit& doc, const std::string& bytes, ComposeProblem* problem) {
   JobSettings read;
   std::memset(&read, 0, sizeof read);
   ReadSlots(SettingsBytes{bytes.data(), bytes.size(), 0}, &read);
@@ -136,7 +136,7 @@ bool ReadsAsShown(const SettingsDocument& doc, const std::string& bytes, Compose
                     Quoted(read.slot[differs]) + ", not as " + Quoted(doc.values[differs]));
 }
 
-bool ComposeInPlace(const SettingsDocument& doc, std::string* bytes, ComposeProblem* problem) {
+bool ComposeInPlace(const SettingsEdit& doc, std::string* bytes, ComposeProblem* problem) {
   const std::vector<int> changed = ChangedSlots(doc);
   if (changed.empty()) {
     *bytes = doc.bytes;
@@ -212,7 +212,7 @@ struct Rewritten {
 
 // The file anew from its text: the comment lines where the reader finds them, each value line in
 // its place, the values that are missing after the last one.
-Rewritten Rewrite(const SettingsDocument& doc) {
+Rewritten Rewrite(const SettingsEdit& doc) {
   Rewritten out;
   const std::string& text = doc.rewriteFrom;
   out.end = UsualEnd(text);
@@ -258,7 +258,7 @@ bool ValidUtf8(std::string_view bytes) {
 
 // The file's text in the ANSI code page: UTF-16 decoded, a UTF-8 byte-order mark dropped and the
 // UTF-8 text after it converted; any other file as it is.
-bool TextInCodePage(const SettingsDocument& doc, std::string* text, std::string* problem) {
+bool TextInCodePage(const SettingsEdit& doc, std::string* text, std::string* problem) {
   std::wstring wide;
   if (doc.scan.unicode != Unicode::None) {
     const std::string_view body = std::string_view(doc.bytes).substr(doc.scan.unicodeMark ? 2 : 0);
@@ -293,7 +293,7 @@ bool TextInCodePage(const SettingsDocument& doc, std::string* text, std::string*
 
 }  // namespace
 
-bool ChooseRewrite(SettingsDocument* doc, std::string* problem) {
+bool ChooseRewrite(SettingsEdit* doc, std::string* problem) {
   std::string text;
   if (!TextInCodePage(*doc, &text, problem)) return false;
   JobSettings read;
@@ -307,7 +307,7 @@ bool ChooseRewrite(SettingsDocument* doc, std::string* problem) {
   return true;
 }
 
-std::string RewriteSummary(const SettingsDocument& doc) {
+std::string RewriteSummary(const SettingsEdit& doc) {
   const Rewritten out = Rewrite(doc);
   std::string words = "the " + std::to_string(kSlotCount) + " values in order, one a line, " +
                       std::to_string(out.comments) +
@@ -326,16 +326,16 @@ std::string RewriteSummary(const SettingsDocument& doc) {
   return words;
 }
 
-bool ComposeDocument(const SettingsDocument& doc, std::string* bytes, ComposeProblem* problem) {
+bool ComposeSettingsEdit(const SettingsEdit& doc, std::string* bytes, ComposeProblem* problem) {
   *problem = {};
   if (doc.rewrite) return ReadsAsShown(doc, *bytes = Rewrite(doc).bytes, problem);
   if (ComposeInPlace(doc, bytes, problem)) return true;
   if (problem->cause == ComposeCause::LineTooLong) return false;
-  SettingsDocument rewritten = doc;
+  SettingsEdit rewritten = doc;
   std::string ignored;
   ComposeProblem again;
   if (!ChooseRewrite(&rewritten, &problem->rewriteProblem)) return false;
-  problem->rewriteHelps = ComposeDocument(rewritten, &ignored, &again);
+  problem->rewriteHelps = ComposeSettingsEdit(rewritten, &ignored, &again);
   if (!problem->rewriteHelps) problem->rewriteProblem = again.text;
   return false;
 }

@@ -1,4 +1,4 @@
-// The document in memory: edits saved in place keep every other line byte for byte and give the
+// The settings edit in memory: edits saved in place keep every other line byte for byte and give the
 // plug-in exactly the values shown; the values and the files it refuses, and the rewrite it offers.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "check/file_lines.h"
 #include "check/presets.h"
 #include "support/case_name.h"
-#include "tests/check_document/document_support.h"
+#include "tests/settings_edit/edit_support.h"
 
 namespace {
 
@@ -81,14 +81,14 @@ std::vector<RoundTrip> RoundTrips() {
   return cases;
 }
 
-class DocumentRoundTrip : public testing::TestWithParam<RoundTrip> {};
+class SettingsEditRoundTrip : public testing::TestWithParam<RoundTrip> {};
 
 // Names the case in test listings (the default prints its bytes, addresses included).
 void PrintTo(const RoundTrip& c, std::ostream* out) { *out << c.name; }
 
-TEST_P(DocumentRoundTrip, ChangesOnlyTheEditedLinesAndReadsAsShown) {
+TEST_P(SettingsEditRoundTrip, ChangesOnlyTheEditedLinesAndReadsAsShown) {
   const RoundTrip& c = GetParam();
-  SettingsDocument doc = DocumentOf(c.bytes);
+  SettingsEdit doc = SettingsEditOf(c.bytes);
   std::vector<std::string> expected = EngineSlots(c.bytes);
   ASSERT_EQ(ShownValues(doc), expected);
   ApplyEdits(&doc, c.edits);
@@ -96,7 +96,7 @@ TEST_P(DocumentRoundTrip, ChangesOnlyTheEditedLinesAndReadsAsShown) {
 
   std::string saved;
   ComposeProblem problem;
-  ASSERT_TRUE(ComposeDocument(doc, &saved, &problem)) << problem.text;
+  ASSERT_TRUE(ComposeSettingsEdit(doc, &saved, &problem)) << problem.text;
   EXPECT_EQ(EngineSlots(saved), expected);
   if (!c.saved.empty()) {
     EXPECT_EQ(saved, c.saved);
@@ -120,7 +120,7 @@ TEST_P(DocumentRoundTrip, ChangesOnlyTheEditedLinesAndReadsAsShown) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(CheckDocument, DocumentRoundTrip, testing::ValuesIn(RoundTrips()),
+INSTANTIATE_TEST_SUITE_P(SettingsEdit, SettingsEditRoundTrip, testing::ValuesIn(RoundTrips()),
                          CaseName());
 
 struct RefusedValue {
@@ -146,16 +146,16 @@ const RefusedValue kRefusedValues[] = {
     {"AccentInCodePage1252", L".vid\x00E9o.mp4", ValueRefusal::None},
 };
 
-class DocumentValue : public testing::TestWithParam<RefusedValue> {};
+class SettingsEditValue : public testing::TestWithParam<RefusedValue> {};
 
 void PrintTo(const RefusedValue& c, std::ostream* out) { *out << c.name; }
 
-TEST_P(DocumentValue, IsRefusedWithItsReasonAndTheOldValueKept) {
+TEST_P(SettingsEditValue, IsRefusedWithItsReasonAndTheOldValueKept) {
   const RefusedValue& c = GetParam();
   if (GetACP() != 1252) GTEST_SKIP() << "the cases are for the ANSI code page 1252";
-  SettingsDocument doc = DocumentOf("a\r\nb\r\nc\r\n");
+  SettingsEdit doc = SettingsEditOf("a\r\nb\r\nc\r\n");
   ValueProblem problem;
-  const bool taken = SetDocumentValueWide(&doc, 2, c.value, &problem);
+  const bool taken = SetSettingsEditValueWide(&doc, 2, c.value, &problem);
   EXPECT_EQ(problem.refusal, c.refusal) << problem.text;
   EXPECT_EQ(taken, c.refusal == ValueRefusal::None);
   if (taken) return;
@@ -165,14 +165,14 @@ TEST_P(DocumentValue, IsRefusedWithItsReasonAndTheOldValueKept) {
   EXPECT_TRUE(ChangedSlots(doc).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(CheckDocument, DocumentValue, testing::ValuesIn(kRefusedValues),
+INSTANTIATE_TEST_SUITE_P(SettingsEdit, SettingsEditValue, testing::ValuesIn(kRefusedValues),
                          CaseName());
 
-TEST(CheckDocumentValue, TakesTheCodePagesOwnBytes) {
+TEST(SettingsEditValue, TakesTheCodePagesOwnBytes) {
   if (GetACP() != 1252) GTEST_SKIP() << "the case is for the ANSI code page 1252";
-  SettingsDocument doc = DocumentOf("");
+  SettingsEdit doc = SettingsEditOf("");
   ValueProblem problem;
-  ASSERT_TRUE(SetDocumentValueWide(&doc, 11, L".vid\x00E9o.mp4", &problem)) << problem.text;
+  ASSERT_TRUE(SetSettingsEditValueWide(&doc, 11, L".vid\x00E9o.mp4", &problem)) << problem.text;
   EXPECT_EQ(doc.values[11], ".vid\xE9o.mp4");
 }
 
@@ -260,17 +260,17 @@ std::vector<InPlaceRefusal> InPlaceRefusals() {
   };
 }
 
-class DocumentInPlace : public testing::TestWithParam<InPlaceRefusal> {};
+class SettingsEditInPlace : public testing::TestWithParam<InPlaceRefusal> {};
 
 void PrintTo(const InPlaceRefusal& c, std::ostream* out) { *out << c.name; }
 
-TEST_P(DocumentInPlace, IsRefusedWithTheCauseAndTheRewriteOfferedWhereItWorks) {
+TEST_P(SettingsEditInPlace, IsRefusedWithTheCauseAndTheRewriteOfferedWhereItWorks) {
   const InPlaceRefusal& c = GetParam();
-  SettingsDocument doc = DocumentOf(c.bytes);
+  SettingsEdit doc = SettingsEditOf(c.bytes);
   ApplyEdits(&doc, c.edits);
   std::string saved;
   ComposeProblem problem;
-  ASSERT_FALSE(ComposeDocument(doc, &saved, &problem));
+  ASSERT_FALSE(ComposeSettingsEdit(doc, &saved, &problem));
   EXPECT_EQ(problem.cause, c.cause) << problem.text;
   EXPECT_EQ(problem.slot, c.edits.front().slot);
   EXPECT_FALSE(problem.text.empty());
@@ -283,11 +283,11 @@ TEST_P(DocumentInPlace, IsRefusedWithTheCauseAndTheRewriteOfferedWhereItWorks) {
   }
   if (c.name == "Utf16" && GetACP() != 1252) GTEST_SKIP() << "the case is for the code page 1252";
 
-  SettingsDocument rewrite = DocumentOf(c.bytes);
+  SettingsEdit rewrite = SettingsEditOf(c.bytes);
   std::string why;
   ASSERT_TRUE(ChooseRewrite(&rewrite, &why)) << why;
   ApplyEdits(&rewrite, c.edits);
-  ASSERT_TRUE(ComposeDocument(rewrite, &saved, &problem)) << problem.text;
+  ASSERT_TRUE(ComposeSettingsEdit(rewrite, &saved, &problem)) << problem.text;
   std::vector<std::string> expected = c.rewritten;
   expected.resize(kSlotCount);
   EXPECT_EQ(ShownValues(rewrite), expected);
@@ -297,12 +297,12 @@ TEST_P(DocumentInPlace, IsRefusedWithTheCauseAndTheRewriteOfferedWhereItWorks) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(CheckDocument, DocumentInPlace, testing::ValuesIn(InPlaceRefusals()),
+INSTANTIATE_TEST_SUITE_P(SettingsEdit, SettingsEditInPlace, testing::ValuesIn(InPlaceRefusals()),
                          CaseName());
 
-TEST(CheckDocumentRewrite, RefusesUtf16TextTheCodePageLacksAndNamesItsLine) {
+TEST(SettingsEditRewrite, RefusesUtf16TextTheCodePageLacksAndNamesItsLine) {
   if (GetACP() != 1252) GTEST_SKIP() << "the case is for the ANSI code page 1252";
-  SettingsDocument doc = DocumentOf(Utf16LittleEndian(L"C:\\ff\\\r\n.\x4E2D.mp4\r\n"));
+  SettingsEdit doc = SettingsEditOf(Utf16LittleEndian(L"C:\\ff\\\r\n.\x4E2D.mp4\r\n"));
   std::string why;
   EXPECT_FALSE(ChooseRewrite(&doc, &why));
   EXPECT_NE(why.find("file line 2 "), std::string::npos) << why;

@@ -1,19 +1,19 @@
-#include "tests/check_document/document_support.h"
+#include "tests/settings_edit/edit_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-SettingsDocument DocumentOf(const std::string& bytes) {
-  SettingsDocument doc;
-  OpenDocumentBytes(&doc, bytes);
+SettingsEdit SettingsEditOf(const std::string& bytes) {
+  SettingsEdit doc;
+  OpenSettingsEditBytes(&doc, bytes);
   return doc;
 }
 
-void ApplyEdits(SettingsDocument* doc, const std::vector<Edit>& edits) {
+void ApplyEdits(SettingsEdit* doc, const std::vector<Edit>& edits) {
   for (const Edit& edit : edits) {
     ValueProblem problem;
-    EXPECT_TRUE(SetDocumentValue(doc, edit.slot, edit.value, &problem))
+    EXPECT_TRUE(SetSettingsEditValue(doc, edit.slot, edit.value, &problem))
         << "slot " << edit.slot << ": " << problem.text;
   }
 }
@@ -25,7 +25,7 @@ std::vector<std::string> EngineSlots(const std::string& bytes) {
   return {std::begin(settings.slot), std::end(settings.slot)};
 }
 
-std::vector<std::string> ShownValues(const SettingsDocument& doc) {
+std::vector<std::string> ShownValues(const SettingsEdit& doc) {
   return {std::begin(doc.values), std::end(doc.values)};
 }
 

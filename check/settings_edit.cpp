@@ -1,4 +1,4 @@
-#include "check/document.h"
+#include "check/settings_edit.h"
 
 #include <cstring>
 
@@ -124,7 +124,7 @@ bool ValueFromWide(int slot, std::wstring_view wide, std::string* ansi, ValuePro
   return CheckValue(slot, *ansi, problem);
 }
 
-void OpenDocumentBytes(SettingsDocument* doc, std::string_view bytes) {
+void OpenSettingsEditBytes(SettingsEdit* doc, std::string_view bytes) {
   doc->bytes.assign(bytes);
   doc->scan = ScanSettingsBytes(doc->bytes, &doc->read);
   for (int s = 0; s < kSlotCount; ++s) doc->values[s] = doc->read.slot[s];
@@ -132,9 +132,9 @@ void OpenDocumentBytes(SettingsDocument* doc, std::string_view bytes) {
   doc->rewriteFrom.clear();
 }
 
-LoadStatus LoadSettingsDocument(const std::wstring& folder, SettingsDocument* doc,
+LoadStatus LoadSettingsEdit(const std::wstring& folder, SettingsEdit* doc,
                                 std::string* problem) {
-  *doc = SettingsDocument{};
+  *doc = SettingsEdit{};
   problem->clear();
   doc->folder = WithBackslash(folder);
   if (!IsFolder(doc->folder)) {
@@ -149,7 +149,7 @@ LoadStatus LoadSettingsDocument(const std::wstring& folder, SettingsDocument* do
   }
   const SettingsChoice choice = ChooseSettingsFile(ansiFolder);
   if (!choice.found) {
-    OpenDocumentBytes(doc, "");
+    OpenSettingsEditBytes(doc, "");
     *problem = std::string("no settings file: nothing there matches ") + kSettingsPattern;
     return LoadStatus::NoSettingsFile;
   }
@@ -170,16 +170,16 @@ LoadStatus LoadSettingsDocument(const std::wstring& folder, SettingsDocument* do
                std::to_string(kMostScannedBytes >> 20) + " MB, too large to edit";
     return LoadStatus::TooLarge;
   }
-  doc->stamp = StampOf(DocumentPath(*doc));
-  OpenDocumentBytes(doc, bytes);
+  doc->stamp = StampOf(SettingsEditPath(*doc));
+  OpenSettingsEditBytes(doc, bytes);
   return LoadStatus::Loaded;
 }
 
-std::wstring DocumentPath(const SettingsDocument& doc) {
+std::wstring SettingsEditPath(const SettingsEdit& doc) {
   return doc.folder + WideFromAnsi(doc.fileName.empty() ? NewFileName() : doc.fileName);
 }
 
-bool SetDocumentValue(SettingsDocument* doc, int slot, std::string_view ansi,
+bool SetSettingsEditValue(SettingsEdit* doc, int slot, std::string_view ansi,
                       ValueProblem* problem) {
   if (slot < 0 || slot >= kSlotCount)
     return Refuse(problem, ValueRefusal::None, slot, "no such slot");
@@ -188,7 +188,7 @@ bool SetDocumentValue(SettingsDocument* doc, int slot, std::string_view ansi,
   return true;
 }
 
-bool SetDocumentValueWide(SettingsDocument* doc, int slot, std::wstring_view wide,
+bool SetSettingsEditValueWide(SettingsEdit* doc, int slot, std::wstring_view wide,
                           ValueProblem* problem) {
   std::string ansi;
   if (slot < 0 || slot >= kSlotCount)
@@ -198,7 +198,7 @@ bool SetDocumentValueWide(SettingsDocument* doc, int slot, std::wstring_view wid
   return true;
 }
 
-std::vector<int> ChangedSlots(const SettingsDocument& doc) {
+std::vector<int> ChangedSlots(const SettingsEdit& doc) {
   std::vector<int> changed;
   for (int s = 0; s < kSlotCount; ++s) {
     if (doc.values[s] != doc.read.slot[s]) changed.push_back(s);
@@ -206,17 +206,17 @@ std::vector<int> ChangedSlots(const SettingsDocument& doc) {
   return changed;
 }
 
-bool DocumentModified(const SettingsDocument& doc) {
+bool SettingsEditModified(const SettingsEdit& doc) {
   return doc.rewrite || (!doc.stamp.exists && !doc.fileName.empty()) || !ChangedSlots(doc).empty();
 }
 
-int SlotFileLine(const SettingsDocument& doc, int slot) {
+int SlotFileLine(const SettingsEdit& doc, int slot) {
   return slot >= 0 && static_cast<size_t>(slot) < doc.scan.values.size() && slot < kSlotCount
              ? doc.scan.values[static_cast<size_t>(slot)].fileLine
              : 0;
 }
 
-DiskChange CompareWithDisk(const SettingsDocument& doc) {
+DiskChange CompareWithDisk(const SettingsEdit& doc) {
   std::string ansiFolder;
   if (!AnsiFromWide(doc.folder, &ansiFolder)) return DiskChange::Removed;
   const SettingsChoice choice = ChooseSettingsFile(ansiFolder);
@@ -231,10 +231,10 @@ DiskChange CompareWithDisk(const SettingsDocument& doc) {
   return bytes == doc.bytes && !cutShort ? DiskChange::Unchanged : DiskChange::Changed;
 }
 
-SaveOutcome SaveDocument(SettingsDocument* doc, const SaveRequest& request) {
+SaveOutcome SaveSettingsEdit(SettingsEdit* doc, const SaveRequest& request) {
   SaveOutcome outcome;
   std::string bytes;
-  if (!ComposeDocument(*doc, &bytes, &outcome.problem)) {
+  if (!ComposeSettingsEdit(*doc, &bytes, &outcome.problem)) {
     outcome.status = SaveStatus::Refused;
     return outcome;
   }
@@ -248,7 +248,7 @@ SaveOutcome SaveDocument(SettingsDocument* doc, const SaveRequest& request) {
     return outcome;
   }
   if (doc->fileName.empty()) doc->fileName = NewFileName();
-  const std::wstring path = DocumentPath(*doc);
+  const std::wstring path = SettingsEditPath(*doc);
   if (!ReplaceFileKeepingPrevious(path, bytes, &outcome.replace, request.write)) {
     outcome.status = SaveStatus::Failed;
     return outcome;
@@ -258,7 +258,7 @@ SaveOutcome SaveDocument(SettingsDocument* doc, const SaveRequest& request) {
         {s, doc->read.slot[s], doc->values[s], 0, SlotFileLine(*doc, s) == 0});
   }
   doc->stamp = StampOf(path);
-  OpenDocumentBytes(doc, bytes);
+  OpenSettingsEditBytes(doc, bytes);
   for (SlotChange& change : outcome.changes) change.fileLine = SlotFileLine(*doc, change.slot);
   outcome.status = SaveStatus::Saved;
   return outcome;

@@ -1,4 +1,4 @@
-// Saving a document into a real folder: the new file takes the old one's place, the old one is kept
+// Saving a settings edit into a real folder: the new file takes the old one's place, the old one is kept
 // under a name the plug-in's search does not find, a save that fails midway leaves the folder as
 // it was, and a file changed by someone else since it was loaded is noticed.
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include "common/text.h"
 #include "support/case_name.h"
 #include "support/files.h"
-#include "tests/check_document/document_support.h"
+#include "tests/settings_edit/edit_support.h"
 
 namespace {
 
@@ -33,15 +33,15 @@ std::vector<std::string> Sorted(std::vector<std::string> names) {
   return names;
 }
 
-SettingsDocument Loaded(const std::string& folder) {
-  SettingsDocument doc;
+SettingsEdit Loaded(const std::string& folder) {
+  SettingsEdit doc;
   std::string problem;
-  EXPECT_EQ(LoadSettingsDocument(WideFromAnsi(folder), &doc, &problem), LoadStatus::Loaded)
+  EXPECT_EQ(LoadSettingsEdit(WideFromAnsi(folder), &doc, &problem), LoadStatus::Loaded)
       << problem;
   return doc;
 }
 
-void Set(SettingsDocument* doc, int slot, const std::string& value) {
+void Set(SettingsEdit* doc, int slot, const std::string& value) {
   ApplyEdits(doc, {{slot, value}});
 }
 
@@ -59,15 +59,15 @@ bool WriteLookingAround(HANDLE file, std::string_view bytes) {
          written == bytes.size();
 }
 
-TEST(CheckDocumentSave, ReplacesTheFileAndKeepsTheOldOneWhereThePluginDoesNotLook) {
+TEST(SettingsEditSave, ReplacesTheFileAndKeepsTheOldOneWhereThePluginDoesNotLook) {
   const std::string folder = MakeTestFolder();
   ASSERT_TRUE(WriteBytes(folder + "Redavuva.txt", kOld));
-  SettingsDocument doc = Loaded(folder);
+  SettingsEdit doc = Loaded(folder);
   Set(&doc, 5, ".wav");
   Set(&doc, 7, "x");
 
   gWritingIn = folder;
-  SaveOutcome saved = SaveDocument(&doc, {false, WriteLookingAround});
+  SaveOutcome saved = SaveSettingsEdit(&doc, {false, WriteLookingAround});
   ASSERT_EQ(saved.status, SaveStatus::Saved) << ToUtf8(ReplaceFailureText(saved.replace));
   // A crash now would leave the new file where the plug-in never takes it.
   EXPECT_EQ(gEntriesWhileWriting.size(), 2u);
@@ -87,25 +87,25 @@ TEST(CheckDocumentSave, ReplacesTheFileAndKeepsTheOldOneWhereThePluginDoesNotLoo
   EXPECT_EQ(Sorted(FolderEntries(folder)),
             (std::vector<std::string>{"Redavuva.txt", "Redavuva.txt.previous"}));
 
-  // The document is now the saved file's: a second save keeps the first as the previous one.
-  EXPECT_FALSE(DocumentModified(doc));
+  // The settings edit is now the saved file's: a second save keeps the first as the previous one.
+  EXPECT_FALSE(SettingsEditModified(doc));
   EXPECT_EQ(CompareWithDisk(doc), DiskChange::Unchanged);
   Set(&doc, 0, "D:\\ffmpeg\\");
-  ASSERT_EQ(SaveDocument(&doc).status, SaveStatus::Saved);
+  ASSERT_EQ(SaveSettingsEdit(&doc).status, SaveStatus::Saved);
   EXPECT_EQ(ReadBytes(folder + "Redavuva.txt.previous"), first);
   EXPECT_EQ(Matches(folder), std::vector<std::string>{"Redavuva.txt"});
 }
 
-TEST(CheckDocumentSave, NewFromAPresetIsTheOnlyMatchAndKeepsNoPrevious) {
+TEST(SettingsEditSave, NewFromAPresetIsTheOnlyMatchAndKeepsNoPrevious) {
   const std::string folder = MakeTestFolder();
-  SettingsDocument doc;
+  SettingsEdit doc;
   std::string problem;
-  ASSERT_EQ(LoadSettingsDocument(WideFromAnsi(folder), &doc, &problem), LoadStatus::NoSettingsFile);
+  ASSERT_EQ(LoadSettingsEdit(WideFromAnsi(folder), &doc, &problem), LoadStatus::NoSettingsFile);
   const ShippedPreset& preset = kShippedPresets[0];
   doc.fileName = preset.fileName;
-  OpenDocumentBytes(&doc, std::string(reinterpret_cast<const char*>(preset.bytes), preset.size));
-  EXPECT_TRUE(DocumentModified(doc));
-  const SaveOutcome saved = SaveDocument(&doc);
+  OpenSettingsEditBytes(&doc, std::string(reinterpret_cast<const char*>(preset.bytes), preset.size));
+  EXPECT_TRUE(SettingsEditModified(doc));
+  const SaveOutcome saved = SaveSettingsEdit(&doc);
   ASSERT_EQ(saved.status, SaveStatus::Saved);
   EXPECT_TRUE(saved.replace.previous.empty());
   EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{preset.fileName});
@@ -158,12 +158,12 @@ TEST_P(SaveFailing, LeavesTheFolderAsItWas) {
   const std::string path = folder + "Redavuva.txt";
   ASSERT_TRUE(WriteBytes(path, kOld));
   ASSERT_TRUE(WriteBytes(path + ".previous", "older"));
-  SettingsDocument doc = Loaded(folder);
+  SettingsEdit doc = Loaded(folder);
   Set(&doc, 6, ".wav");
   Set(&doc, 17, "added");
 
   HANDLE held = c.before(path);
-  const SaveOutcome outcome = SaveDocument(&doc, {false, c.write});
+  const SaveOutcome outcome = SaveSettingsEdit(&doc, {false, c.write});
   if (held != nullptr && held != INVALID_HANDLE_VALUE) CloseHandle(held);
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 
@@ -177,36 +177,36 @@ TEST_P(SaveFailing, LeavesTheFolderAsItWas) {
   // Nothing is lost: the edits are still there to be saved once the cause is gone.
   EXPECT_EQ(doc.values[17], "added");
   EXPECT_EQ(CompareWithDisk(doc), DiskChange::Unchanged);
-  EXPECT_EQ(SaveDocument(&doc).status, SaveStatus::Saved);
+  EXPECT_EQ(SaveSettingsEdit(&doc).status, SaveStatus::Saved);
   EXPECT_EQ(EngineSlots(ReadBytes(path)), ShownValues(doc));
 }
 
-INSTANTIATE_TEST_SUITE_P(CheckDocument, SaveFailing, testing::ValuesIn(kFailedSaves), CaseName());
+INSTANTIATE_TEST_SUITE_P(SettingsEdit, SaveFailing, testing::ValuesIn(kFailedSaves), CaseName());
 
-TEST(CheckDocumentSave, FileChangedOnDiskIsNoticedAndSavedOverOnlyWhenAsked) {
+TEST(SettingsEditSave, FileChangedOnDiskIsNoticedAndSavedOverOnlyWhenAsked) {
   const std::string folder = MakeTestFolder();
   const std::string path = folder + "Redavuva.txt";
   ASSERT_TRUE(WriteBytes(path, kOld));
-  SettingsDocument doc = Loaded(folder);
+  SettingsEdit doc = Loaded(folder);
   Set(&doc, 6, ".wav");
   const std::string theirs = kOld + "# changed by someone else\r\n";
   ASSERT_TRUE(WriteBytes(path, theirs));
 
-  SaveOutcome outcome = SaveDocument(&doc);
+  SaveOutcome outcome = SaveSettingsEdit(&doc);
   EXPECT_EQ(outcome.status, SaveStatus::ChangedOnDisk);
   EXPECT_EQ(outcome.disk, DiskChange::Changed);
   EXPECT_EQ(ReadBytes(path), theirs);
   EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"Redavuva.txt"});
 
-  outcome = SaveDocument(&doc, {true, nullptr});
+  outcome = SaveSettingsEdit(&doc, {true, nullptr});
   EXPECT_EQ(outcome.status, SaveStatus::Saved);
   EXPECT_EQ(ReadBytes(path + ".previous"), theirs);
 }
 
-TEST(CheckDocumentSave, FileRenamedOrRemovedIsNoticed) {
+TEST(SettingsEditSave, FileRenamedOrRemovedIsNoticed) {
   const std::string folder = MakeTestFolder();
   ASSERT_TRUE(WriteBytes(folder + "Redavuva.txt", kOld));
-  SettingsDocument doc = Loaded(folder);
+  SettingsEdit doc = Loaded(folder);
   ASSERT_TRUE(MoveFileA((folder + "Redavuva.txt").c_str(), (folder + "Redavuva-b.txt").c_str()));
   EXPECT_EQ(CompareWithDisk(doc), DiskChange::OtherFileRead);
   ASSERT_TRUE(DeleteFileA((folder + "Redavuva-b.txt").c_str()));
