@@ -23,6 +23,7 @@ VERSION_HEADER = os.path.join(wp.ROOT, "engine", "version.h")
 README = os.path.join(wp.ROOT, "release", "README.txt")
 CHANGELOG = os.path.join(wp.ROOT, "CHANGELOG.md")
 SUMS_NAME = "SHA256SUMS"
+UTF8_BOM = b"\xef\xbb\xbf"
 # Zip dates start in 1980.
 EARLIEST_ZIP_TIME = 315532800
 
@@ -44,9 +45,19 @@ def shipped_programs(bits):
             f"settings/{gen.settings_file}"]
 
 
-def crlf(data):
-    """Text for Notepad: every line ended with CR LF, whatever the checkout has."""
-    return data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+def notepad_text(data):
+    """Text for Notepad: every line ended with CR LF, whatever the checkout has, and a UTF-8
+    byte-order mark when it holds more than ASCII, since an older Notepad reads UTF-8 without one
+    as ANSI."""
+    data = data.removeprefix(UTF8_BOM).replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+    return data if data.isascii() else UTF8_BOM + data
+
+
+def shipped_presets():
+    """The names of the files of presets/ that the archive ships: every file but the dot-files,
+    which are for the repository only (and an editor's swap files)."""
+    return [name for name in sorted(os.listdir(wp.PRESETS_DIR))
+            if os.path.isfile(os.path.join(wp.PRESETS_DIR, name)) and not name.startswith(".")]
 
 
 def _read(path):
@@ -64,13 +75,13 @@ def contents(build_root, release_version):
             if not os.path.isfile(path):
                 raise wp.Failure(f"{path} is not built: scripts/build builds it")
             files[os.path.basename(relative)] = _read(path)
-    # Every shipped preset and script; the folder's dot-files are for the repository only.
-    for name in sorted(os.listdir(wp.PRESETS_DIR)):
-        path = os.path.join(wp.PRESETS_DIR, name)
-        if os.path.isfile(path) and not name.startswith("."):
-            files[f"presets/{name}"] = _read(path)
-    files["README.txt"] = crlf(_read(README).replace(b"@VERSION@", release_version.encode()))
-    files["CHANGELOG.txt"] = crlf(_read(CHANGELOG))
+    # The settings files and the script byte for byte; the folder's README.md is for reading.
+    for name in shipped_presets():
+        data = _read(os.path.join(wp.PRESETS_DIR, name))
+        files[f"presets/{name}"] = notepad_text(data) if name.endswith(".md") else data
+    files["README.txt"] = notepad_text(
+        _read(README).replace(b"@VERSION@", release_version.encode()))
+    files["CHANGELOG.txt"] = notepad_text(_read(CHANGELOG))
     return files
 
 

@@ -22,6 +22,7 @@ EPOCH = 1797640157
 VERSION = ra.version()
 PROGRAMS = [(bits, os.path.basename(path)) for bits in wp.BITS for path in ra.shipped_programs(bits)]
 VFT_APP, VFT_DLL = 1, 2
+UTF8_BOM = ra.UTF8_BOM
 # One archive for every case: one CTest test.
 pytestmark = pytest.mark.run_as_one_test
 
@@ -97,11 +98,31 @@ def test_sha256sums_lists_every_other_file_and_sha256sum_checks_them(entries, sc
     assert "presets/join-video-audio.cmd: FAILED" in checked.stdout
 
 
-@pytest.mark.parametrize("name", ["README.txt", "CHANGELOG.txt"])
-def test_texts_have_cr_lf_line_ends_for_notepad(entries, name):
+@pytest.mark.parametrize("name", ["README.txt", "CHANGELOG.txt", "presets/README.md"])
+def test_texts_for_notepad_have_cr_lf_line_ends_and_a_byte_order_mark_beyond_ascii(entries, name):
     text = entries[name]
     assert text.endswith(b"\r\n")
     assert text.count(b"\n") == text.count(b"\r\n") == text.count(b"\r")
+    # An older Notepad reads UTF-8 without the mark as ANSI ("VidÃ©os").
+    body = text.removeprefix(UTF8_BOM)
+    assert text.startswith(UTF8_BOM) == (not body.isascii()), name
+    assert UTF8_BOM not in body
+    body.decode("utf-8")
+
+
+# (the text as written, the text for Notepad)
+NOTEPAD_CASES = [
+    (b"plain\nASCII\n", b"plain\r\nASCII\r\n"),
+    (b"Vid\xc3\xa9os\r\nmixed\nends\r\n", UTF8_BOM + b"Vid\xc3\xa9os\r\nmixed\r\nends\r\n"),
+    # Saved with the mark already: one mark, not two.
+    (UTF8_BOM + b"Vid\xc3\xa9os\n", UTF8_BOM + b"Vid\xc3\xa9os\r\n"),
+    (UTF8_BOM + b"ASCII\n", b"ASCII\r\n"),
+]
+
+
+@pytest.mark.parametrize("written, shown", NOTEPAD_CASES)
+def test_text_for_notepad(written, shown):
+    assert ra.notepad_text(written) == shown
 
 
 def test_readme_names_the_version_and_every_file(entries):
@@ -154,3 +175,4 @@ def test_program_carries_its_version_resource(entries, bits, name):
         "OriginalFilename": name,
         "InternalName": os.path.splitext(name)[0],
     }
+
