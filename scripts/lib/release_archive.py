@@ -7,12 +7,14 @@ permissions and no extra fields, so that the same commit gives the same archive 
 
     release_archive.py BUILD_ROOT OUT_DIR
 writes OUT_DIR/export-plugins-<version>.zip and beside it export-plugins-<version>.zip.sha256, then
-prints the version, the archive's path and its SHA-256, one a line.
+prints the version, the archive's path and its SHA-256, one a line; on standard error it warns
+when the archive is not the commit's (tree_warnings).
 """
 
 import hashlib
 import os
 import re
+import subprocess
 import sys
 import time
 import zipfile
@@ -92,6 +94,35 @@ def checksums(files):
                    for name, data in sorted(files.items())).encode("ascii")
 
 
+def _git(root, *args):
+    """git's output in root, or None where there is no git or no repository (a packager's source
+    tree)."""
+    try:
+        done = subprocess.run(["git", "-C", root, *args], capture_output=True)
+    except OSError:
+        return None
+    return done.stdout if done.returncode == 0 else None
+
+
+def tree_warnings():
+    """Why the archive of this tree is not its commit's: uncommitted changes to tracked files, and
+    files in presets/ that git does not track, which the archive ships (and whose settings files
+    the check programs were built with)."""
+    changed = _git(wp.ROOT, "status", "--porcelain", "--untracked-files=no", "--", ".")
+    if changed is None:
+        return []
+    warnings = []
+    if changed:
+        warnings.append("the tree has uncommitted changes: this archive is not the commit's")
+    shipped = {f"presets/{name}" for name in shipped_presets()}
+    untracked = os.fsdecode(_git(wp.ROOT, "ls-files", "--others", "-z", "--", "presets") or b"")
+    extra = sorted(set(untracked.split("\0")) & shipped)
+    if extra:
+        warnings.append("this archive ships files in presets/ that git does not track: "
+                        + ", ".join(extra))
+    return warnings
+
+
 def source_date_epoch():
     value = os.environ.get("SOURCE_DATE_EPOCH", "")
     if not value.isdigit():
@@ -131,6 +162,10 @@ def make(build_root, out_dir, epoch):
 
 def main():
     build_root, out_dir = sys.argv[1:3]
+    # Whether or not SOURCE_DATE_EPOCH was given: a packager's date does not make the tree the
+    # commit's.
+    for warning in tree_warnings():
+        print(f"release: {warning}", file=sys.stderr)
     try:
         release_version, path, digest = make(build_root, out_dir, source_date_epoch())
     except wp.Failure as e:
