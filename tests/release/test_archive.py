@@ -176,3 +176,26 @@ def test_program_carries_its_version_resource(entries, bits, name):
         "InternalName": os.path.splitext(name)[0],
     }
 
+
+def build_details(data):
+    """The link times a PE file holds (file header, export, resource and debug directories) and
+    whether this checkout's folder or the build's is written in it (as bytes or UTF-16)."""
+    pe = pefile.PE(data=data)
+    times = {"file header": pe.FILE_HEADER.TimeDateStamp}
+    if hasattr(pe, "DIRECTORY_ENTRY_EXPORT"):
+        times["exports"] = pe.DIRECTORY_ENTRY_EXPORT.struct.TimeDateStamp
+    if hasattr(pe, "DIRECTORY_ENTRY_RESOURCE"):
+        times["resources"] = pe.DIRECTORY_ENTRY_RESOURCE.struct.TimeDateStamp
+    for i, debug in enumerate(getattr(pe, "DIRECTORY_ENTRY_DEBUG", [])):
+        times[f"debug {i}"] = debug.struct.TimeDateStamp
+    folders = {os.path.realpath(wp.ROOT), os.path.realpath(BUILD_ROOT), wp.ROOT, BUILD_ROOT}
+    paths = sorted(folder for folder in folders
+                   if folder.encode() in data or folder.encode("utf-16-le") in data)
+    return times, paths
+
+
+@pytest.mark.parametrize("bits, name", PROGRAMS, ids=[name for _, name in PROGRAMS])
+def test_program_holds_no_link_time_and_no_build_folder(entries, bits, name):
+    times, paths = build_details(entries[name])
+    assert times == dict.fromkeys(times, 0)
+    assert paths == []
