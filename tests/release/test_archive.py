@@ -135,6 +135,12 @@ def test_readme_names_the_version_and_every_file(entries):
     assert sorted(listed) == shipped
 
 
+def test_readme_checks_the_download_by_the_archives_own_name(made, entries):
+    readme = entries["README.txt"].decode("utf-8-sig")
+    named = re.findall(r"^  (?:certutil -hashfile|Get-FileHash) (\S+)", readme, re.M)
+    assert len(named) == 2 and set(named) == {os.path.basename(made[0])}, named
+
+
 def test_changelog_has_the_version_as_its_newest_entry(entries):
     versions = re.findall(r"^## (\S+)", entries["CHANGELOG.txt"].decode("utf-8"), re.M)
     assert versions and versions[0] == VERSION, versions
