@@ -53,7 +53,8 @@ def copy():
         "-c", "commit.gpgsign=false", "commit", "-q", "--no-verify", "-m", "release", env=env)
     os.makedirs(os.path.join(tree, "build"))
     for bits in wp.BITS:
-        os.symlink(os.path.join(BUILD_ROOT, f"win{bits}"), os.path.join(tree, "build", f"win{bits}"))
+        name = f"win{bits}"
+        os.symlink(os.path.join(BUILD_ROOT, name), os.path.join(tree, "build", name))
     return tree
 
 
