@@ -7,12 +7,14 @@ permissions and no extra fields, so that the same commit gives the same archive 
 
     release_archive.py BUILD_ROOT OUT_DIR
 writes OUT_DIR/export-plugins-<version>.zip and beside it export-plugins-<version>.zip.sha256, then
-prints the version, the archive's path and its SHA-256, one a line.
+prints the version, the archive's path and its SHA-256, one a line; on standard error it warns
+when the archive is not the commit's (tree_warnings).
 """
 
 import hashlib
 import os
 import re
+import subprocess
 import sys
 import time
 import zipfile
@@ -23,6 +25,7 @@ VERSION_HEADER = os.path.join(wp.ROOT, "engine", "version.h")
 README = os.path.join(wp.ROOT, "release", "README.txt")
 CHANGELOG = os.path.join(wp.ROOT, "CHANGELOG.md")
 SUMS_NAME = "SHA256SUMS"
+UTF8_BOM = b"\xef\xbb\xbf"
 # Zip dates start in 1980.
 EARLIEST_ZIP_TIME = 315532800
 
@@ -44,9 +47,19 @@ def shipped_programs(bits):
             f"settings/{gen.settings_file}"]
 
 
-def crlf(data):
-    """Text for Notepad: every line ended with CR LF, whatever the checkout has."""
-    return data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+def notepad_text(data):
+    """Text for Notepad: every line ended with CR LF, whatever the checkout has, and a UTF-8
+    byte-order mark when it holds more than ASCII, since an older Notepad reads UTF-8 without one
+    as ANSI."""
+    data = data.removeprefix(UTF8_BOM).replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+    return data if data.isascii() else UTF8_BOM + data
+
+
+def shipped_presets():
+    """The names of the files of presets/ that the archive ships: every file but the dot-files,
+    which are for the repository only (and an editor's swap files)."""
+    return [name for name in sorted(os.listdir(wp.PRESETS_DIR))
+            if os.path.isfile(os.path.join(wp.PRESETS_DIR, name)) and not name.startswith(".")]
 
 
 def _read(path):
@@ -64,13 +77,13 @@ def contents(build_root, release_version):
             if not os.path.isfile(path):
                 raise wp.Failure(f"{path} is not built: scripts/build builds it")
             files[os.path.basename(relative)] = _read(path)
-    # Every shipped preset and script; the folder's dot-files are for the repository only.
-    for name in sorted(os.listdir(wp.PRESETS_DIR)):
-        path = os.path.join(wp.PRESETS_DIR, name)
-        if os.path.isfile(path) and not name.startswith("."):
-            files[f"presets/{name}"] = _read(path)
-    files["README.txt"] = crlf(_read(README).replace(b"@VERSION@", release_version.encode()))
-    files["CHANGELOG.txt"] = crlf(_read(CHANGELOG))
+    # The settings files and the script byte for byte; the folder's README.md is for reading.
+    for name in shipped_presets():
+        data = _read(os.path.join(wp.PRESETS_DIR, name))
+        files[f"presets/{name}"] = notepad_text(data) if name.endswith(".md") else data
+    files["README.txt"] = notepad_text(
+        _read(README).replace(b"@VERSION@", release_version.encode()))
+    files["CHANGELOG.txt"] = notepad_text(_read(CHANGELOG))
     return files
 
 
@@ -79,6 +92,35 @@ def checksums(files):
     which sha256sum -c and every other reader of this format take, and Notepad shows."""
     return "".join(f"{hashlib.sha256(data).hexdigest()}  {name}\n"
                    for name, data in sorted(files.items())).encode("ascii")
+
+
+def _git(root, *args):
+    """git's output in root, or None where there is no git or no repository (a packager's source
+    tree)."""
+    try:
+        done = subprocess.run(["git", "-C", root, *args], capture_output=True)
+    except OSError:
+        return None
+    return done.stdout if done.returncode == 0 else None
+
+
+def tree_warnings():
+    """Why the archive of this tree is not its commit's: uncommitted changes to tracked files, and
+    files in presets/ that git does not track, which the archive ships (and whose settings files
+    the check programs were built with)."""
+    changed = _git(wp.ROOT, "status", "--porcelain", "--untracked-files=no", "--", ".")
+    if changed is None:
+        return []
+    warnings = []
+    if changed:
+        warnings.append("the tree has uncommitted changes: this archive is not the commit's")
+    shipped = {f"presets/{name}" for name in shipped_presets()}
+    untracked = os.fsdecode(_git(wp.ROOT, "ls-files", "--others", "-z", "--", "presets") or b"")
+    extra = sorted(set(untracked.split("\0")) & shipped)
+    if extra:
+        warnings.append("this archive ships files in presets/ that git does not track: "
+                        + ", ".join(extra))
+    return warnings
 
 
 def source_date_epoch():
@@ -120,6 +162,10 @@ def make(build_root, out_dir, epoch):
 
 def main():
     build_root, out_dir = sys.argv[1:3]
+    # Whether or not SOURCE_DATE_EPOCH was given: a packager's date does not make the tree the
+    # commit's.
+    for warning in tree_warnings():
+        print(f"release: {warning}", file=sys.stderr)
     try:
         release_version, path, digest = make(build_root, out_dir, source_date_epoch())
     except wp.Failure as e:

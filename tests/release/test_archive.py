@@ -22,6 +22,7 @@ EPOCH = 1797640157
 VERSION = ra.version()
 PROGRAMS = [(bits, os.path.basename(path)) for bits in wp.BITS for path in ra.shipped_programs(bits)]
 VFT_APP, VFT_DLL = 1, 2
+UTF8_BOM = ra.UTF8_BOM
 # One archive for every case: one CTest test.
 pytestmark = pytest.mark.run_as_one_test
 
@@ -97,11 +98,31 @@ def test_sha256sums_lists_every_other_file_and_sha256sum_checks_them(entries, sc
     assert "presets/join-video-audio.cmd: FAILED" in checked.stdout
 
 
-@pytest.mark.parametrize("name", ["README.txt", "CHANGELOG.txt"])
-def test_texts_have_cr_lf_line_ends_for_notepad(entries, name):
+@pytest.mark.parametrize("name", ["README.txt", "CHANGELOG.txt", "presets/README.md"])
+def test_texts_for_notepad_have_cr_lf_line_ends_and_a_byte_order_mark_beyond_ascii(entries, name):
     text = entries[name]
     assert text.endswith(b"\r\n")
     assert text.count(b"\n") == text.count(b"\r\n") == text.count(b"\r")
+    # An older Notepad reads UTF-8 without the mark as ANSI ("VidÃ©os").
+    body = text.removeprefix(UTF8_BOM)
+    assert text.startswith(UTF8_BOM) == (not body.isascii()), name
+    assert UTF8_BOM not in body
+    body.decode("utf-8")
+
+
+# (the text as written, the text for Notepad)
+NOTEPAD_CASES = [
+    (b"plain\nASCII\n", b"plain\r\nASCII\r\n"),
+    (b"Vid\xc3\xa9os\r\nmixed\nends\r\n", UTF8_BOM + b"Vid\xc3\xa9os\r\nmixed\r\nends\r\n"),
+    # Saved with the mark already: one mark, not two.
+    (UTF8_BOM + b"Vid\xc3\xa9os\n", UTF8_BOM + b"Vid\xc3\xa9os\r\n"),
+    (UTF8_BOM + b"ASCII\n", b"ASCII\r\n"),
+]
+
+
+@pytest.mark.parametrize("written, shown", NOTEPAD_CASES)
+def test_text_for_notepad(written, shown):
+    assert ra.notepad_text(written) == shown
 
 
 def test_readme_names_the_version_and_every_file(entries):
@@ -112,6 +133,12 @@ def test_readme_names_the_version_and_every_file(entries):
     listed = re.findall(r"^  (\S+)", listing, re.M)
     shipped = sorted({name.split("/")[0] + ("\\" if "/" in name else "") for name in entries})
     assert sorted(listed) == shipped
+
+
+def test_readme_checks_the_download_by_the_archives_own_name(made, entries):
+    readme = entries["README.txt"].decode("utf-8-sig")
+    named = re.findall(r"^  (?:certutil -hashfile|Get-FileHash) (\S+)", readme, re.M)
+    assert len(named) == 2 and set(named) == {os.path.basename(made[0])}, named
 
 
 def test_changelog_has_the_version_as_its_newest_entry(entries):
@@ -154,3 +181,27 @@ def test_program_carries_its_version_resource(entries, bits, name):
         "OriginalFilename": name,
         "InternalName": os.path.splitext(name)[0],
     }
+
+
+def build_details(data):
+    """The link times a PE file holds (file header, export, resource and debug directories) and
+    whether this checkout's folder or the build's is written in it (as bytes or UTF-16)."""
+    pe = pefile.PE(data=data)
+    times = {"file header": pe.FILE_HEADER.TimeDateStamp}
+    if hasattr(pe, "DIRECTORY_ENTRY_EXPORT"):
+        times["exports"] = pe.DIRECTORY_ENTRY_EXPORT.struct.TimeDateStamp
+    if hasattr(pe, "DIRECTORY_ENTRY_RESOURCE"):
+        times["resources"] = pe.DIRECTORY_ENTRY_RESOURCE.struct.TimeDateStamp
+    for i, debug in enumerate(getattr(pe, "DIRECTORY_ENTRY_DEBUG", [])):
+        times[f"debug {i}"] = debug.struct.TimeDateStamp
+    folders = {os.path.realpath(wp.ROOT), os.path.realpath(BUILD_ROOT), wp.ROOT, BUILD_ROOT}
+    paths = sorted(folder for folder in folders
+                   if folder.encode() in data or folder.encode("utf-16-le") in data)
+    return times, paths
+
+
+@pytest.mark.parametrize("bits, name", PROGRAMS, ids=[name for _, name in PROGRAMS])
+def test_program_holds_no_link_time_and_no_build_folder(entries, bits, name):
+    times, paths = build_details(entries[name])
+    assert times == dict.fromkeys(times, 0)
+    assert paths == []
