@@ -22,6 +22,7 @@ EPOCH = 1797640157
 VERSION = ra.version()
 PROGRAMS = [(bits, os.path.basename(path)) for bits in wp.BITS for path in ra.shipped_programs(bits)]
 VFT_APP, VFT_DLL = 1, 2
+RT_MANIFEST = 24
 UTF8_BOM = ra.UTF8_BOM
 # One archive for every case: one CTest test.
 pytestmark = pytest.mark.run_as_one_test
@@ -205,3 +206,19 @@ def test_program_holds_no_link_time_and_no_build_folder(entries, bits, name):
     times, paths = build_details(entries[name])
     assert times == dict.fromkeys(times, 0)
     assert paths == []
+
+
+@pytest.mark.parametrize("bits, name", [p for p in PROGRAMS if p[1].endswith(".exe")],
+                         ids=[name for _, name in PROGRAMS if name.endswith(".exe")])
+def test_program_runs_with_the_users_rights_unvirtualised(entries, bits, name):
+    # Without a manifest a 32-bit program's writes into a protected folder (Program Files) are
+    # quietly moved to the user's VirtualStore, so init or set would save where no export looks.
+    pe = pefile.PE(data=entries[name], fast_load=True)
+    pe.parse_data_directories([pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
+    manifests = [language.data.struct
+                 for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries if kind.id == RT_MANIFEST
+                 for entry in kind.directory.entries if entry.id == 1
+                 for language in entry.directory.entries]
+    assert len(manifests) == 1, "no application manifest"
+    text = pe.get_data(manifests[0].OffsetToData, manifests[0].Size).decode()
+    assert re.search(r'<requestedExecutionLevel level="asInvoker"', text), text
