@@ -166,9 +166,13 @@ struct SaveOutcome {
   SaveStatus status = SaveStatus::Refused;
   ComposeProblem problem;
   DiskChange disk = DiskChange::Unchanged;
+  std::wstring path;  // the file saved, or that the save would write (over a change: with
+                      // overwriteChanged); empty when refused
   ReplaceOutcome replace;
   std::vector<SlotChange> changes;
 };
 
-// Saves; afterwards the settings edit is that of the saved file, so later edits count from it.
+// Saves into the file the plug-in takes in the folder now (after a change on disk, with
+// overwriteChanged, that may be another than the one loaded); afterwards the settings edit is that
+// of the saved file, its name included, so later edits count from it.
 SaveOutcome SaveSettingsEdit(SettingsEdit* doc, const SaveRequest& request = {});
