@@ -161,8 +161,14 @@ LoadStatus LoadSettingsEdit(const std::wstring& folder, SettingsEdit* doc,
   doc->fileName = choice.name;
   std::string bytes;
   bool cutShort = false;
-  if (!ReadSettingsBytes(ansiFolder + choice.name, &bytes, &cutShort)) {
+  bool readFailed = false;
+  if (!ReadSettingsBytes(ansiFolder + choice.name, &bytes, &cutShort, &readFailed)) {
     *problem = "the settings file \"" + choice.name + "\" cannot be opened";
+    return LoadStatus::CannotOpen;
+  }
+  // Saved, the part read would replace the whole file.
+  if (readFailed) {
+    *problem = "the settings file \"" + choice.name + "\" cannot be read to its end";
     return LoadStatus::CannotOpen;
   }
   if (cutShort) {
@@ -231,7 +237,10 @@ DiskChange Compare(const SettingsEdit& doc, SettingsChoice* choice) {
   }
   std::string bytes;
   bool cutShort = false;
-  if (!ReadSettingsBytes(ansiFolder + choice->name, &bytes, &cutShort)) return DiskChange::Removed;
+  bool readFailed = false;
+  if (!ReadSettingsBytes(ansiFolder + choice->name, &bytes, &cutShort, &readFailed) || readFailed) {
+    return DiskChange::Removed;
+  }
   return bytes == doc.bytes && !cutShort ? DiskChange::Unchanged : DiskChange::Changed;
 }
 
