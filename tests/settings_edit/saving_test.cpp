@@ -273,4 +273,24 @@ TEST_P(SaveAfterAChangeOnDisk, IsNoticedAndThenWritesTheFileThePluginReads) {
 INSTANTIATE_TEST_SUITE_P(SettingsEdit, SaveAfterAChangeOnDisk, testing::ValuesIn(kChangesOnDisk),
                          CaseName());
 
+// A folder named like a settings file that comes first: the plug-in reads nothing in the folder,
+// so no file saved beside it would be read, and the folder is no file to replace.
+TEST(SettingsEditSave, AFolderThatNowComesFirstIsNotSavedInto) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteBytes(folder + "Redavuva.txt", kOld));
+  SettingsEdit doc = Loaded(folder);
+  Set(&doc, 6, ".wav");
+  ASSERT_TRUE(CreateDirectoryA((folder + "Redavuva-a.txt").c_str(), nullptr));
+  ASSERT_EQ(SaveSettingsEdit(&doc).disk, DiskChange::OtherFileRead);
+  const SaveOutcome outcome = SaveSettingsEdit(&doc, {true, nullptr});
+  EXPECT_EQ(outcome.status, SaveStatus::Failed);
+  EXPECT_EQ(outcome.replace.failedAt, ReplaceStep::Folder);
+  EXPECT_NE(ReplaceFailureText(outcome.replace).find(L"folder"), std::wstring::npos)
+      << ToUtf8(ReplaceFailureText(outcome.replace));
+  EXPECT_EQ(Sorted(FolderEntries(folder)),
+            (std::vector<std::string>{"Redavuva-a.txt", "Redavuva.txt"}));
+  EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), kOld);
+  EXPECT_EQ(CountEntries(folder + "Redavuva-a.txt\\"), 0);
+}
+
 }  // namespace
