@@ -6,10 +6,11 @@
 // A save edits the file in place: every comment line and the order of the lines are kept, only the
 // value lines whose values changed are changed, each line keeps its own end (but an empty value
 // line right after a lone CR ends in CR LF, since a LF alone would end that CR's line), and a
-// missing value line is added at the end. Where that cannot give the values (a value line that is the rest of a
-// cut line, a byte-order mark, a UTF-16 file, a NUL byte), the save is refused with the cause, and
-// the user may choose a rewrite instead: the 18 values in order, one a line, the comment lines
-// kept, every line with the file's usual end, the text converted to the ANSI code page first.
+// missing value line is added at the end. Where that cannot give the values (a value line that is
+// the rest of a cut line, a byte-order mark, a UTF-16 file, a NUL byte), the save is refused with
+// the cause, and the user may choose a rewrite instead: the 18 values in order, one a line, the
+// comment lines kept, every line with the file's usual end, the text converted to the ANSI code
+// page first.
 #pragma once
 
 #include <windows.h>

@@ -28,7 +28,7 @@ struct RoundTrip {
   std::string name;
   std::string bytes;
   std::vector<Edit> edits;
-  std::string saved;  // the bytes saved; empty: only the rules below (the shipped presets)
+  std::string saved;   // the bytes saved; empty: only the rules below (the shipped presets)
   int endChanged = 0;  // the one file line whose end may change, 1-based
 };
 
@@ -61,8 +61,7 @@ std::vector<RoundTrip> RoundTrips() {
   cases.push_back({"EmptyFileGetsTheLinesUpToTheValue", "", {{2, "x"}}, "\r\n\r\nx\r\n"});
   cases.push_back({"EmptyValueForAMissingLineAddsNothing", "a\r\n", {{5, ""}}, "a\r\n"});
   // A LF right after a lone CR would join it as one CR LF, and the empty line would vanish.
-  cases.push_back(
-      {"EmptyLineAddedAfterALoneCrEndsInCrLf", "a\nb\r", {{3, "x"}}, "a\nb\r\r\nx\n"});
+  cases.push_back({"EmptyLineAddedAfterALoneCrEndsInCrLf", "a\nb\r", {{3, "x"}}, "a\nb\r\r\nx\n"});
   cases.push_back({"ValueEmptiedAfterALoneCrEndsInCrLf", "a\rb\nc\n", {{1, ""}}, "a\r\r\nc\n", 2});
   cases.push_back({"LinesPastTheLastSlotKept",
                    Numbered(0, 18) + "late\r\n# end\r\nlater",
