@@ -99,7 +99,9 @@ int RunInit(const CheckOptions& options) {
   }
   std::string bytes;
   std::string problem;
-  if (!AdaptPreset(*preset, dir, &bytes, &problem)) return Refuse(WideFromAnsi(problem));
+  if (!AdaptPreset(*preset, dir, &bytes, &problem)) {
+    return Refuse(WideFromAnsi(problem) + L"; nothing is changed");
+  }
   // A match of the same name, in any letter case, is the file that is replaced.
   std::wstring name = WideFromAnsi(preset->fileName);
   for (const std::wstring& match : matches) {

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "check/file_lines.h"
-#include "engine/limits.h"
+#include "check/settings_edit.h"
+#include "check/shown.h"
 #include "engine/settings.h"
 #include "host32/names.h"
 #include "host64/names.h"
@@ -119,26 +120,23 @@ const ShippedPreset* FindPreset(const std::string& name) {
 
 bool AdaptPreset(const ShippedPreset& preset, const std::string& dir, std::string* bytes,
                  std::string* problem) {
-  std::vector<FileLine> lines = SplitFileLines(BytesOf(preset));
-  std::string example;  // the preset's own encoderDir, which its post-command repeats
-  int valueLine = 0;
-  for (FileLine& line : lines) {
-    if (IsCommentLine(line.text.c_str())) continue;
-    if (valueLine == kEncoderDirSlot) {
-      example = line.text;
-      line.text = dir;
-    } else if (valueLine == kPostCommandSlot) {
-      ReplaceAll(&line.text, example, dir);
-    }
-    if (line.text.size() > static_cast<size_t>(kTextCapacity - 1)) {
-      *problem = "value line " + std::to_string(valueLine + 1) + " would be " +
-                 std::to_string(line.text.size()) + " bytes long, and the plug-in reads at most " +
-                 std::to_string(kTextCapacity - 1) + ": choose a shorter ffmpeg folder";
-      return false;
-    }
-    ++valueLine;
+  // The settings edit changes the two values in place and reads the result back with the
+  // plug-in's reader: a line that fits alone may not fit with its line end.
+  SettingsEdit edit;
+  OpenSettingsEditBytes(&edit, BytesOf(preset));
+  std::string post = edit.values[kPostCommandSlot];
+  ReplaceAll(&post, edit.values[kEncoderDirSlot], dir);
+  const std::string advice = "; choose a shorter ffmpeg folder";
+  ValueProblem refused;
+  if (!SetSettingsEditValue(&edit, kEncoderDirSlot, dir, &refused) ||
+      !SetSettingsEditValue(&edit, kPostCommandSlot, post, &refused)) {
+    *problem = ValueLineName(refused.slot + 1) + " " + refused.text + advice;
+    return false;
   }
-  bytes->clear();
-  for (const FileLine& line : lines) *bytes += line.text + line.end;
+  ComposeProblem composed;
+  if (!ComposeSettingsEdit(edit, bytes, &composed)) {
+    *problem = composed.text + advice;
+    return false;
+  }
   return true;
 }

@@ -40,6 +40,7 @@ std::string PresetNoteOn(const ShippedPreset& preset, const char* pluginName);
 const ShippedPreset* FindPreset(const std::string& name);
 
 // The preset with DIR (ANSI, with its final backslash) as encoderDir and in place of the preset's
-// own example folder in the post-command. False, with the reason, when a value would not fit.
+// own example folder in the post-command. False, with the reason, unless the plug-in's reader
+// gives exactly those values from the bytes.
 bool AdaptPreset(const ShippedPreset& preset, const std::string& dir, std::string* bytes,
                  std::string* problem);

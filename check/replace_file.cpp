@@ -66,6 +66,9 @@ bool ReplaceFileKeepingPrevious(const std::wstring& path, std::string_view bytes
   const DWORD attributes = GetFileAttributesW(path.c_str());
   const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
   // Windows refuses to replace a read-only file, Wine does not: the same answer on both.
+  if (existed && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return Fail(outcome, ReplaceStep::Folder, ERROR_DIRECTORY, L"", L"");
+  }
   if (existed && (attributes & FILE_ATTRIBUTE_READONLY)) {
     return Fail(outcome, ReplaceStep::ReadOnly, ERROR_ACCESS_DENIED, L"", L"");
   }
@@ -140,6 +143,9 @@ std::wstring ReplaceFailureText(const ReplaceOutcome& outcome) {
     case ReplaceStep::None: return L"";
     case ReplaceStep::ReadOnly:
       return L"the file is read-only: clear its read-only attribute to change it";
+    case ReplaceStep::Folder:
+      return L"a folder has the file's name, and the plug-in reads no settings there: rename or "
+             L"move that folder";
     case ReplaceStep::Write: return L"the new file could not be written beside it" + why;
     case ReplaceStep::HoldPrevious: return L"the old file could not be kept" + why;
     case ReplaceStep::Replace: return L"the new file could not take the old one's place" + why;

@@ -17,6 +17,7 @@
 enum class ReplaceStep {
   None,
   ReadOnly,      // the file is read-only: nothing is tried
+  Folder,        // a folder has the file's name: nothing is tried
   Write,         // writing or flushing NAME.saving
   HoldPrevious,  // holding the old data under NAME.saving-previous
   Replace,       // the new file taking the old one's name

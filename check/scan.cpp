@@ -71,15 +71,22 @@ SettingsChoice ChooseSettingsFile(const std::string& folder) {
   return choice;
 }
 
-bool ReadSettingsBytes(const std::string& path, std::string* bytes, bool* cutShort) {
+bool ReadSettingsBytes(const std::string& path, std::string* bytes, bool* cutShort,
+                       bool* readFailed) {
   bytes->clear();
   *cutShort = false;
+  if (readFailed != nullptr) *readFailed = false;
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   char chunk[65536];
-  DWORD read = 0;
-  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) {
+  for (;;) {
+    DWORD read = 0;
+    if (!ReadFile(file, chunk, sizeof chunk, &read, nullptr)) {
+      if (readFailed != nullptr) *readFailed = true;
+      break;
+    }
+    if (read == 0) break;
     if (bytes->size() + read > kMostScannedBytes) {
       bytes->append(chunk, kMostScannedBytes - bytes->size());
       *cutShort = true;

@@ -24,8 +24,10 @@ SettingsChoice ChooseSettingsFile(const std::string& folder);
 // A file larger than this is looked at only this far: the plug-in reads 18 lines of it.
 inline constexpr size_t kMostScannedBytes = 64u << 20;
 
-// The file's bytes, at most kMostScannedBytes of them; false when it cannot be opened.
-bool ReadSettingsBytes(const std::string& path, std::string* bytes, bool* cutShort);
+// The file's bytes, at most kMostScannedBytes of them; false when it cannot be opened. A read that
+// fails ends the bytes there, as it ends the plug-in's reading; *readFailed then says so.
+bool ReadSettingsBytes(const std::string& path, std::string* bytes, bool* cutShort,
+                       bool* readFailed = nullptr);
 
 struct ValueLine {
   int fileLine = 0;   // 1-based line of the file that the read started in

@@ -129,7 +129,7 @@ int RunSet(const CheckOptions& options) {
       return Refuse(L"the settings file changed on disk while set ran; nothing is saved: run set "
                     L"again");
     case SaveStatus::Failed:
-      return Refuse(L"nothing is saved, and " + SettingsEditPath(doc) + L" is as it was: " +
+      return Refuse(L"nothing is saved, and " + saved.path + L" is as it was: " +
                     ReplaceFailureText(saved.replace));
     case SaveStatus::NothingToSave:
     case SaveStatus::Saved: break;

@@ -161,8 +161,14 @@ LoadStatus LoadSettingsEdit(const std::wstring& folder, SettingsEdit* doc,
   doc->fileName = choice.name;
   std::string bytes;
   bool cutShort = false;
-  if (!ReadSettingsBytes(ansiFolder + choice.name, &bytes, &cutShort)) {
+  bool readFailed = false;
+  if (!ReadSettingsBytes(ansiFolder + choice.name, &bytes, &cutShort, &readFailed)) {
     *problem = "the settings file \"" + choice.name + "\" cannot be opened";
+    return LoadStatus::CannotOpen;
+  }
+  // Saved, the part read would replace the whole file.
+  if (readFailed) {
+    *problem = "the settings file \"" + choice.name + "\" cannot be read to its end";
     return LoadStatus::CannotOpen;
   }
   if (cutShort) {
@@ -216,19 +222,33 @@ int SlotFileLine(const SettingsEdit& doc, int slot) {
              : 0;
 }
 
-DiskChange CompareWithDisk(const SettingsEdit& doc) {
+namespace {
+
+// choice: what the plug-in's search finds in the folder now.
+DiskChange Compare(const SettingsEdit& doc, SettingsChoice* choice) {
+  *choice = SettingsChoice{};
   std::string ansiFolder;
   if (!AnsiFromWide(doc.folder, &ansiFolder)) return DiskChange::Removed;
-  const SettingsChoice choice = ChooseSettingsFile(ansiFolder);
-  if (!doc.stamp.exists) return choice.found ? DiskChange::Appeared : DiskChange::Unchanged;
-  if (!choice.found) return DiskChange::Removed;
-  if (choice.isFolder || lstrcmpiA(choice.name.c_str(), doc.fileName.c_str()) != 0) {
+  *choice = ChooseSettingsFile(ansiFolder);
+  if (!doc.stamp.exists) return choice->found ? DiskChange::Appeared : DiskChange::Unchanged;
+  if (!choice->found) return DiskChange::Removed;
+  if (choice->isFolder || lstrcmpiA(choice->name.c_str(), doc.fileName.c_str()) != 0) {
     return DiskChange::OtherFileRead;
   }
   std::string bytes;
   bool cutShort = false;
-  if (!ReadSettingsBytes(ansiFolder + choice.name, &bytes, &cutShort)) return DiskChange::Removed;
+  bool readFailed = false;
+  if (!ReadSettingsBytes(ansiFolder + choice->name, &bytes, &cutShort, &readFailed) || readFailed) {
+    return DiskChange::Removed;
+  }
   return bytes == doc.bytes && !cutShort ? DiskChange::Unchanged : DiskChange::Changed;
+}
+
+}  // namespace
+
+DiskChange CompareWithDisk(const SettingsEdit& doc) {
+  SettingsChoice ignored;
+  return Compare(doc, &ignored);
 }
 
 SaveOutcome SaveSettingsEdit(SettingsEdit* doc, const SaveRequest& request) {
@@ -238,21 +258,27 @@ SaveOutcome SaveSettingsEdit(SettingsEdit* doc, const SaveRequest& request) {
     outcome.status = SaveStatus::Refused;
     return outcome;
   }
-  if (doc->stamp.exists && bytes == doc->bytes) {
-    outcome.status = SaveStatus::NothingToSave;
-    return outcome;
-  }
-  outcome.disk = CompareWithDisk(*doc);
+  SettingsChoice now;
+  outcome.disk = Compare(*doc, &now);
+  // The file the plug-in takes first now is the one to write: beside it, a save would be ignored.
+  std::string fileName = doc->fileName.empty() ? NewFileName() : doc->fileName;
+  if (now.found) fileName = now.name;
+  const std::wstring path = doc->folder + WideFromAnsi(fileName);
+  outcome.path = path;
   if (outcome.disk != DiskChange::Unchanged && !request.overwriteChanged) {
     outcome.status = SaveStatus::ChangedOnDisk;
     return outcome;
   }
-  if (doc->fileName.empty()) doc->fileName = NewFileName();
-  const std::wstring path = SettingsEditPath(*doc);
+  // Only a file that is still as loaded already holds what is shown.
+  if (outcome.disk == DiskChange::Unchanged && doc->stamp.exists && bytes == doc->bytes) {
+    outcome.status = SaveStatus::NothingToSave;
+    return outcome;
+  }
   if (!ReplaceFileKeepingPrevious(path, bytes, &outcome.replace, request.write)) {
     outcome.status = SaveStatus::Failed;
     return outcome;
   }
+  doc->fileName = fileName;
   for (int s : ChangedSlots(*doc)) {
     outcome.changes.push_back(
         {s, doc->read.slot[s], doc->values[s], 0, SlotFileLine(*doc, s) == 0});

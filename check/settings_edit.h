@@ -4,11 +4,13 @@
 // engine's reader checks them before anything is written).
 //
 // A save edits the file in place: every comment line and the order of the lines are kept, only the
-// value lines whose values changed are changed, each line keeps its own end, and a missing value
-// line is added at the end. Where that cannot give the values (a value line that is the rest of a
-// cut line, a byte-order mark, a UTF-16 file, a NUL byte), the save is refused with the cause, and
-// the user may choose a rewrite instead: the 18 values in order, one a line, the comment lines
-// kept, every line with the file's usual end, the text converted to the ANSI code page first.
+// value lines whose values changed are changed, each line keeps its own end (but an empty value
+// line right after a lone CR ends in CR LF, since a LF alone would end that CR's line), and a
+// missing value line is added at the end. Where that cannot give the values (a value line that is
+// the rest of a cut line, a byte-order mark, a UTF-16 file, a NUL byte), the save is refused with
+// the cause, and the user may choose a rewrite instead: the 18 values in order, one a line, the
+// comment lines kept, every line with the file's usual end, the text converted to the ANSI code
+// page first.
 #pragma once
 
 #include <windows.h>
@@ -166,9 +168,13 @@ struct SaveOutcome {
   SaveStatus status = SaveStatus::Refused;
   ComposeProblem problem;
   DiskChange disk = DiskChange::Unchanged;
+  std::wstring path;  // the file saved, or that the save would write (over a change: with
+                      // overwriteChanged); empty when refused
   ReplaceOutcome replace;
   std::vector<SlotChange> changes;
 };
 
-// Saves; afterwards the settings edit is that of the saved file, so later edits count from it.
+// Saves into the file the plug-in takes in the folder now (after a change on disk, with
+// overwriteChanged, that may be another than the one loaded); afterwards the settings edit is that
+// of the saved file, its name included, so later edits count from it.
 SaveOutcome SaveSettingsEdit(SettingsEdit* doc, const SaveRequest& request = {});

@@ -83,6 +83,14 @@ std::string UsualEnd(std::string_view bytes) {
   return "\r\n";
 }
 
+// An empty line that ends in LF right after a lone CR would be read as that CR's LF, and vanish:
+// such a line ends in CR LF instead. bytes: what comes before the line.
+void EndEmptyLineAfter(std::string* bytes, std::string_view end) {
+  if (!end.empty() && end.front() == '\n' && !bytes->empty() && bytes->back() == '\r') {
+    bytes->push_back('\r');
+  }
+}
+
 std::string ShownEnd(std::string_view end) {
   return end == "\r\n" ? "CR LF" : end == "\n" ? "LF" : end == "\r" ? "CR" : "no line end";
 }
@@ -184,6 +192,7 @@ bool ComposeInPlace(const SettingsEdit& doc, std::string* bytes, ComposeProblem*
     bytes->append(old.substr(copied, place.start - copied));
     bytes->append(doc.values[s]);
     copied = place.start + place.length;
+    if (doc.values[s].empty()) EndEmptyLineAfter(bytes, old.substr(copied, place.next - copied));
   }
   bytes->append(old.substr(copied));
   if (lastAdded >= 0) {
@@ -196,7 +205,11 @@ bool ComposeInPlace(const SettingsEdit& doc, std::string* bytes, ComposeProblem*
     }
     const std::string end = UsualEnd(old);
     if (!old.empty() && old.back() != '\n' && old.back() != '\r') bytes->append(end);
-    for (int s = places.count; s <= lastAdded; ++s) bytes->append(doc.values[s] + end);
+    for (int s = places.count; s <= lastAdded; ++s) {
+      bytes->append(doc.values[s]);
+      if (doc.values[s].empty()) EndEmptyLineAfter(bytes, end);
+      bytes->append(end);
+    }
   }
   return ReadsAsShown(doc, *bytes, problem);
 }

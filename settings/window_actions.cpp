@@ -171,7 +171,8 @@ bool SaveSettings(SettingsWindow* w) {
                           : outcome.disk == DiskChange::Appeared
                               ? L": the folder has a settings file now, made by another program"
                               : L" has changed on disk since it was opened here";
-    if (Ask(w, path + what + L".\n\nSave over it, and lose what was changed there?",
+    const std::wstring over = outcome.path == path ? L"it" : outcome.path;
+    if (Ask(w, path + what + L".\n\nSave over " + over + L", and lose what was changed there?",
             MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
       SetStatus(w, L"Not saved.");
       return false;
@@ -202,7 +203,7 @@ bool SaveSettings(SettingsWindow* w) {
   }
   MarkSaved(&s);
   ShowSession(w);
-  SetStatus(w, L"Saved " + path +
+  SetStatus(w, L"Saved " + outcome.path +
                    (outcome.replace.previous.empty()
                         ? L"."
                         : L"; the previous file is kept as " + outcome.replace.previous + L"."));

@@ -154,3 +154,50 @@ def test_init_writes_a_folder_that_only_the_utf8_code_page_holds(scratch, export
     assert report.exit_code == 0, report.explain()
     with open(os.path.join(export_dir, PRESETS[0]), "rb") as f:
         assert wp.slots(f.read())[wp.ENCODER_DIR_SLOT] == (wp.wine_path(tools) + "\\").encode()
+
+
+def tools_of_length(scratch, length):
+    """ffmpeg.exe and the join script in a folder whose Windows path, with its final backslash, is
+    length bytes long."""
+    lead = wp.wine_path(scratch) + "\\" + "\\ffmpeg tools\\"
+    parts, rest = [], length - len(lead)
+    while rest > 0:
+        part = min(rest, 200)
+        if rest - part == 1:  # no part may be empty, and each one takes a backslash
+            part -= 1
+        parts.append("d" * part)
+        rest -= part + (1 if rest > part else 0)
+    parent = os.path.join(scratch, *parts)
+    os.makedirs(parent)
+    tools = ps.install_tools(parent)
+    assert len(tools) == length, tools
+    return tools
+
+
+# The default preset names the ffmpeg folder twice in its post-command, which is then 34 bytes and
+# twice the folder long: a folder of 237 bytes gives 508, which fits one read of the plug-in with
+# its CR LF; one of 238 gives 510, and the plug-in would read the LF as one more value line, moving
+# every later value down a line.
+@pytest.mark.parametrize("length, fits", [(237, True), (238, False)])
+def test_init_writes_only_a_file_the_plugin_reads_as_the_preset(scratch, export_dir, length, fits):
+    preset = "Redavuva-h264-aac-mp4.txt"
+    tools = tools_of_length(scratch, length)
+    old = os.path.join(export_dir, "Redavuva.txt")
+    with open(old, "wb") as f:
+        f.write(b"mine\r\n")
+    before = cs.folder_state(export_dir)
+    report = cs.run_check(["init", wp.wine_path(export_dir), "--preset", preset, "--ffmpeg",
+                           tools, "--force"])
+    if not fits:
+        assert report.exit_code == 2, report.explain()
+        assert "value line 3 (postCommand) is 510 bytes long" in report.err, report.explain()
+        assert "nothing is changed" in report.err, report.explain()
+        assert cs.folder_state(export_dir) == before
+        return
+    assert report.exit_code == 0, report.explain()
+    with open(os.path.join(export_dir, preset), "rb") as f:
+        written = f.read()
+    assert written == adapted(shipped(preset), tools)
+    values = wp.read_values(written)
+    assert len(values) == wp.SLOT_COUNT and not any(v.rest for v in values)
+    assert len(values[wp.POST_COMMAND_SLOT].value) == 508

@@ -145,3 +145,15 @@ def test_set_under_code_page_932_saves_the_values_in_that_code_page(export_dir, 
     lines[14] = ".\u8868.mkv"
     assert content(os.path.join(export_dir, "Redavuva.txt")) == \
         b"".join(line.encode("cp932") + b"\r\n" for line in lines)
+
+
+# A file whose reads fail: under Wine a link to /proc/self/mem, whose first bytes are no memory of
+# the process, so every read of it fails (EIO), as on a disk with a bad sector.
+def test_set_saves_nothing_over_a_file_it_could_not_read(export_dir):
+    os.symlink("/proc/self/mem", os.path.join(export_dir, "Redavuva.txt"))
+    before = cs.folder_state(export_dir)
+    report = cs.run_check(["set", wp.wine_path(export_dir), "job0.options= -c:a flac"])
+    assert report.exit_code == 2, report.explain()
+    assert 'the settings file "Redavuva.txt" cannot be read' in report.err, report.explain()
+    assert "nothing is saved" in report.err, report.explain()
+    assert cs.folder_state(export_dir) == before

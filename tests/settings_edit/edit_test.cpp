@@ -28,7 +28,8 @@ struct RoundTrip {
   std::string name;
   std::string bytes;
   std::vector<Edit> edits;
-  std::string saved;  // the bytes saved; empty: only the rules below (the shipped presets)
+  std::string saved;   // the bytes saved; empty: only the rules below (the shipped presets)
+  int endChanged = 0;  // the one file line whose end may change, 1-based
 };
 
 std::vector<RoundTrip> RoundTrips() {
@@ -59,6 +60,9 @@ std::vector<RoundTrip> RoundTrips() {
   cases.push_back({"LastLineGetsAnEndWhenALineIsAdded", "a\r\nb", {{2, "c"}}, "a\r\nb\r\nc\r\n"});
   cases.push_back({"EmptyFileGetsTheLinesUpToTheValue", "", {{2, "x"}}, "\r\n\r\nx\r\n"});
   cases.push_back({"EmptyValueForAMissingLineAddsNothing", "a\r\n", {{5, ""}}, "a\r\n"});
+  // A LF right after a lone CR would join it as one CR LF, and the empty line would vanish.
+  cases.push_back({"EmptyLineAddedAfterALoneCrEndsInCrLf", "a\nb\r", {{3, "x"}}, "a\nb\r\r\nx\n"});
+  cases.push_back({"ValueEmptiedAfterALoneCrEndsInCrLf", "a\rb\nc\n", {{1, ""}}, "a\r\r\nc\n", 2});
   cases.push_back({"LinesPastTheLastSlotKept",
                    Numbered(0, 18) + "late\r\n# end\r\nlater",
                    {{17, "V17"}},
@@ -111,7 +115,7 @@ TEST_P(SettingsEditRoundTrip, ChangesOnlyTheEditedLinesAndReadsAsShown) {
   for (size_t i = 0; i < before.size(); ++i) {
     const bool lastGotAnEnd =
         i + 1 == before.size() && before[i].end.empty() && after.size() > before.size();
-    if (!lastGotAnEnd) {
+    if (!lastGotAnEnd && static_cast<int>(i) + 1 != c.endChanged) {
       EXPECT_EQ(after[i].end, before[i].end) << "file line " << i + 1;
     }
     if (edited.count(static_cast<int>(i) + 1) == 0) {

@@ -183,34 +183,114 @@ TEST_P(SaveFailing, LeavesTheFolderAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(SettingsEdit, SaveFailing, testing::ValuesIn(kFailedSaves), CaseName());
 
-TEST(SettingsEditSave, FileChangedOnDiskIsNoticedAndSavedOverOnlyWhenAsked) {
+// The values the plug-in itself reads in the folder: its loader, run with the folder current.
+std::vector<std::string> PluginReads(const std::string& folder) {
+  char was[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, was);
+  JobSettings settings;
+  EXPECT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+  LoadJobSettings(&settings);
+  SetCurrentDirectoryA(was);
+  return {std::begin(settings.slot), std::end(settings.slot)};
+}
+
+const std::string kTheirs = "# theirs\r\nE:\\ffmpeg\\\r\n";
+
+// What another program does to the folder after the settings were opened.
+void RewritesTheFile(const std::string& folder) { WriteBytes(folder + "Redavuva.txt", kTheirs); }
+// "Redavuva-a.txt" comes before "Redavuva.txt" in the plug-in's search.
+void AddsAFileThatComesFirst(const std::string& folder) {
+  WriteBytes(folder + "Redavuva-a.txt", kTheirs);
+}
+void RenamesTheFile(const std::string& folder) {
+  MoveFileA((folder + "Redavuva.txt").c_str(), (folder + "Redavuva-b.txt").c_str());
+}
+void RemovesTheFile(const std::string& folder) { DeleteFileA((folder + "Redavuva.txt").c_str()); }
+
+struct ChangeOnDisk {
+  std::string name;
+  bool newFile;  // opened in a folder without a settings file, with the values of kOld
+  bool edited;   // a value is changed before saving
+  void (*change)(const std::string& folder);
+  DiskChange disk;
+  std::string readFile;  // the file the plug-in reads once the save is done: the one it writes
+};
+
+const ChangeOnDisk kChangesOnDisk[] = {
+    {"EditedFileRewritten", false, true, RewritesTheFile, DiskChange::Changed, "Redavuva.txt"},
+    {"UneditedFileRewritten", false, false, RewritesTheFile, DiskChange::Changed, "Redavuva.txt"},
+    {"AnotherFileNowComesFirst", false, true, AddsAFileThatComesFirst, DiskChange::OtherFileRead,
+     "Redavuva-a.txt"},
+    {"UneditedWhileAnotherFileNowComesFirst", false, false, AddsAFileThatComesFirst,
+     DiskChange::OtherFileRead, "Redavuva-a.txt"},
+    {"FileRenamed", false, true, RenamesTheFile, DiskChange::OtherFileRead, "Redavuva-b.txt"},
+    {"FileRemoved", false, true, RemovesTheFile, DiskChange::Removed, "Redavuva.txt"},
+    {"FileAppearedForANewOne", true, false, AddsAFileThatComesFirst, DiskChange::Appeared,
+     "Redavuva-a.txt"},
+};
+
+class SaveAfterAChangeOnDisk : public testing::TestWithParam<ChangeOnDisk> {};
+
+void PrintTo(const ChangeOnDisk& c, std::ostream* out) { *out << c.name; }
+
+TEST_P(SaveAfterAChangeOnDisk, IsNoticedAndThenWritesTheFileThePluginReads) {
+  const ChangeOnDisk& c = GetParam();
   const std::string folder = MakeTestFolder();
-  const std::string path = folder + "Redavuva.txt";
-  ASSERT_TRUE(WriteBytes(path, kOld));
-  SettingsEdit doc = Loaded(folder);
-  Set(&doc, 6, ".wav");
-  const std::string theirs = kOld + "# changed by someone else\r\n";
-  ASSERT_TRUE(WriteBytes(path, theirs));
+  SettingsEdit doc;
+  if (c.newFile) {
+    std::string problem;
+    ASSERT_EQ(LoadSettingsEdit(WideFromAnsi(folder), &doc, &problem), LoadStatus::NoSettingsFile);
+    OpenSettingsEditBytes(&doc, kOld);
+  } else {
+    ASSERT_TRUE(WriteBytes(folder + "Redavuva.txt", kOld));
+    doc = Loaded(folder);
+  }
+  if (c.edited) Set(&doc, 6, ".wav");
+  c.change(folder);
+  const std::string theirs = ReadBytes(folder + c.readFile);
+  const std::vector<std::string> entries = Sorted(FolderEntries(folder));
 
   SaveOutcome outcome = SaveSettingsEdit(&doc);
   EXPECT_EQ(outcome.status, SaveStatus::ChangedOnDisk);
-  EXPECT_EQ(outcome.disk, DiskChange::Changed);
-  EXPECT_EQ(ReadBytes(path), theirs);
-  EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"Redavuva.txt"});
+  EXPECT_EQ(outcome.disk, c.disk);
+  EXPECT_EQ(outcome.path, WideFromAnsi(folder + c.readFile));
+  EXPECT_EQ(Sorted(FolderEntries(folder)), entries);
+  EXPECT_EQ(ReadBytes(folder + c.readFile), theirs);
 
   outcome = SaveSettingsEdit(&doc, {true, nullptr});
-  EXPECT_EQ(outcome.status, SaveStatus::Saved);
-  EXPECT_EQ(ReadBytes(path + ".previous"), theirs);
+  ASSERT_EQ(outcome.status, SaveStatus::Saved) << ToUtf8(ReplaceFailureText(outcome.replace));
+  EXPECT_EQ(PluginReads(folder), ShownValues(doc));
+  EXPECT_EQ(outcome.path, WideFromAnsi(folder + c.readFile));
+  EXPECT_EQ(SettingsEditPath(doc), outcome.path);
+  if (!theirs.empty()) {
+    EXPECT_EQ(outcome.replace.previous, WideFromAnsi(folder + c.readFile + ".previous"));
+    EXPECT_EQ(ReadBytes(folder + c.readFile + ".previous"), theirs);
+  }
+  EXPECT_EQ(CompareWithDisk(doc), DiskChange::Unchanged);
+  EXPECT_EQ(SaveSettingsEdit(&doc).status, SaveStatus::NothingToSave);
 }
 
-TEST(SettingsEditSave, FileRenamedOrRemovedIsNoticed) {
+INSTANTIATE_TEST_SUITE_P(SettingsEdit, SaveAfterAChangeOnDisk, testing::ValuesIn(kChangesOnDisk),
+                         CaseName());
+
+// A folder named like a settings file that comes first: the plug-in reads nothing in the folder,
+// so no file saved beside it would be read, and the folder is no file to replace.
+TEST(SettingsEditSave, AFolderThatNowComesFirstIsNotSavedInto) {
   const std::string folder = MakeTestFolder();
   ASSERT_TRUE(WriteBytes(folder + "Redavuva.txt", kOld));
   SettingsEdit doc = Loaded(folder);
-  ASSERT_TRUE(MoveFileA((folder + "Redavuva.txt").c_str(), (folder + "Redavuva-b.txt").c_str()));
-  EXPECT_EQ(CompareWithDisk(doc), DiskChange::OtherFileRead);
-  ASSERT_TRUE(DeleteFileA((folder + "Redavuva-b.txt").c_str()));
-  EXPECT_EQ(CompareWithDisk(doc), DiskChange::Removed);
+  Set(&doc, 6, ".wav");
+  ASSERT_TRUE(CreateDirectoryA((folder + "Redavuva-a.txt").c_str(), nullptr));
+  ASSERT_EQ(SaveSettingsEdit(&doc).disk, DiskChange::OtherFileRead);
+  const SaveOutcome outcome = SaveSettingsEdit(&doc, {true, nullptr});
+  EXPECT_EQ(outcome.status, SaveStatus::Failed);
+  EXPECT_EQ(outcome.replace.failedAt, ReplaceStep::Folder);
+  EXPECT_NE(ReplaceFailureText(outcome.replace).find(L"folder"), std::wstring::npos)
+      << ToUtf8(ReplaceFailureText(outcome.replace));
+  EXPECT_EQ(Sorted(FolderEntries(folder)),
+            (std::vector<std::string>{"Redavuva-a.txt", "Redavuva.txt"}));
+  EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), kOld);
+  EXPECT_EQ(CountEntries(folder + "Redavuva-a.txt\\"), 0);
 }
 
 }  // namespace

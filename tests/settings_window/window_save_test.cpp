@@ -122,6 +122,25 @@ TEST_F(WindowTest, SaveAsksBeforeWritingOverAFileChangedOnDisk) {
   EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), ours);
 }
 
+TEST_F(WindowTest, SaveAfterAnotherSettingsFileCameFirstWritesThatFileAndSaysSo) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteBytes(folder + "Redavuva.txt", kFile));
+  Open(folder);
+  Type(kSubfolderEdit, L"1");
+  // Another program leaves a file that the plug-in's search finds before Redavuva.txt.
+  ASSERT_TRUE(WriteBytes(folder + "Redavuva-a.txt", "# theirs\n"));
+  answers = {IDYES};
+  Click(kSaveButton);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(Holds(asked[0].text, Wide(folder + "Redavuva-a.txt")));
+  EXPECT_TRUE(Holds(Text(kStatusBar), Wide("Saved " + folder + "Redavuva-a.txt;")));
+  std::string ours = kFile;
+  ours.replace(ours.find("\\\n\n"), 3, "\\\n1\n");
+  EXPECT_EQ(ReadBytes(folder + "Redavuva-a.txt"), ours);
+  EXPECT_EQ(ReadBytes(folder + "Redavuva-a.txt.previous"), "# theirs\n");
+  EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), kFile);
+}
+
 TEST_F(WindowTest, ClosingWithUnsavedChangesAsks) {
   const std::string folder = MakeTestFolder();
   ASSERT_TRUE(WriteBytes(folder + "Redavuva.txt", kFile));
