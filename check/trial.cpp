@@ -289,7 +289,7 @@ bool Trial::TryPostCommand() {
   for (const ScratchEntry& entry : ListScratchFolder(confinement.scratch)) {
     bool old = entry.name == kPostOutputName;
     for (const ScratchEntry& earlier : before) old = old || earlier.name == entry.name;
-    if (!old && !entry.isFolder) made.push_back(entry.name);
+    if (!old && (!entry.isFolder || entry.isLink)) made.push_back(ShownEntry(entry));
   }
   if (made.empty()) {
     Say("  it made no file in the scratch folder");
@@ -311,8 +311,9 @@ void SayListing(Trial* trial) {
   trial->Say("");
   trial->Say("the scratch folder holds:");
   for (const ScratchEntry& entry : ListScratchFolder(trial->confinement.scratch)) {
-    trial->SayWide(L"  " + entry.name +
-                   (entry.isFolder ? L"\\" : L"  " + std::to_wstring(entry.bytes) + L" bytes"));
+    trial->SayWide(L"  " + ShownEntry(entry) +
+                   (entry.isFolder || entry.isLink ? L""
+                                                   : L"  " + std::to_wstring(entry.bytes) + L" bytes"));
   }
 }
 
@@ -404,13 +405,20 @@ TrialOutcome RunTrial(const TrialOptions& options, const CheckState& state, Tria
   if (options.keep) {
     trial.SayWide(L"scratch folder kept: " + scratch);
   } else {
-    std::wstring left;
-    outcome.scratchRemoved = RemoveScratchFolder(scratch, &left, &error);
+    const ScratchRemoval removal = RemoveScratchFolder(scratch);
+    outcome.scratchRemoved = removal.removed;
+    for (const LinkLeft& link : removal.links) {
+      trial.SayWide(link.path + L" is left, since Windows here would remove what it leads to, "
+                    L"not the link: " +
+                    (link.leadsTo.empty() ? L"a place Windows does not name" : link.leadsTo));
+    }
     if (outcome.scratchRemoved) {
       trial.Say("scratch folder removed");
+    } else if (removal.error == 0) {
+      trial.SayWide(L"the scratch folder is left, with the links in it: " + scratch);
     } else {
-      trial.SayWide(L"the scratch folder could not be removed: " + left + L" is left (" +
-                    WideFromAnsi(SystemMessage(error)) + L")");
+      trial.SayWide(L"the scratch folder could not be removed: " + removal.left + L" is left (" +
+                    WideFromAnsi(SystemMessage(removal.error)) + L")");
     }
   }
   if (outcome.cancelled) {
