@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwctype>
 
 #include "check/generation.h"
 #include "check/text.h"
@@ -197,6 +198,56 @@ void RemoveEntry(const std::wstring& path, const std::wstring& parentFinal, cons
   CloseHandle(entry.handle);
 }
 
+// A part of a series' name: a character, or the number with at least this many digits.
+struct NamePart {
+  wchar_t character = 0;
+  int digits = -1;  // -1: a character
+};
+
+// As ffmpeg reads a series' name; false when it holds no number or a '%' ffmpeg refuses.
+bool ParseSeries(const std::wstring& name, std::vector<NamePart>* parts) {
+  bool numbered = false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] != L'%') {
+      parts->push_back({name[i], -1});
+      continue;
+    }
+    int digits = 0;
+    for (++i; i < name.size() && name[i] >= L'0' && name[i] <= L'9'; ++i) {
+      digits = std::min(digits * 10 + (name[i] - L'0'), 1000);
+    }
+    if (i == name.size()) return false;
+    if (name[i] == L'%') {
+      parts->push_back({L'%', -1});
+    } else if (name[i] == L'd') {
+      parts->push_back({0, std::max(digits, 1)});
+      numbered = true;
+    } else {
+      return false;
+    }
+  }
+  return numbered;
+}
+
+// Whether a file's name is one of the series: a number is printed with at least its digits,
+// zeros in front, and no zero in front of a longer one.
+bool InSeries(const std::vector<NamePart>& parts, size_t part, const std::wstring& name,
+              size_t at) {
+  if (part == parts.size()) return at == name.size();
+  const NamePart& p = parts[part];
+  if (p.digits < 0) {
+    return at < name.size() && std::towupper(name[at]) == std::towupper(p.character) &&
+           InSeries(parts, part + 1, name, at + 1);
+  }
+  size_t end = at;
+  while (end < name.size() && name[end] >= L'0' && name[end] <= L'9') ++end;
+  for (size_t length = end - at; length >= static_cast<size_t>(p.digits); --length) {
+    const bool printed = length == static_cast<size_t>(p.digits) || name[at] != L'0';
+    if (printed && InSeries(parts, part + 1, name, at + length)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool MakeScratchFolder(std::wstring* folder, std::wstring* temporary, DWORD* error) {
@@ -263,4 +314,25 @@ bool FileBytes(const std::wstring& path, uint64_t* bytes) {
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
   *bytes = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   return true;
+}
+
+bool SeriesFiles(const std::wstring& pattern, int64_t* count, uint64_t* bytes) {
+  const size_t separator = pattern.find_last_of(L"\\/");
+  const std::wstring folder = separator == std::wstring::npos ? L"" : pattern.substr(0, separator + 1);
+  std::vector<NamePart> parts;
+  if (folder.find(L'%') != std::wstring::npos ||
+      !ParseSeries(pattern.substr(folder.size()), &parts)) {
+    return false;
+  }
+  *count = 0;
+  *bytes = 0;
+  for (const WIN32_FIND_DATAW& entry : Entries(folder)) {
+    if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        !InSeries(parts, 0, entry.cFileName, 0)) {
+      continue;
+    }
+    ++*count;
+    *bytes += (static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+  }
+  return *count > 0;
 }

@@ -47,3 +47,8 @@ ScratchRemoval RemoveScratchFolder(const std::wstring& folder);
 
 // The size of a file, or false when there is none of that name.
 bool FileBytes(const std::wstring& path, uint64_t* bytes);
+
+// The files of a numbered series, as ffmpeg's image2 and segment muxers name them: the name's
+// "%d" or "%0Nd" is the number, at least N digits, and "%%" a '%'. False when the name is no such
+// pattern or no file of it is there.
+bool SeriesFiles(const std::wstring& pattern, int64_t* count, uint64_t* bytes);

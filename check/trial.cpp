@@ -223,14 +223,22 @@ Verdict Trial::Judge(int k, const TrialServing& serving, bool endedEarly, DWORD 
     SayIndented(messages.ownLines);
     return Verdict::Unnoticed;
   }
+  const std::wstring written = confinement.scratch + WideFromAnsi(output);
   uint64_t bytes = 0;
-  if (!FileBytes(confinement.scratch + WideFromAnsi(output), &bytes)) {
+  int64_t files = 0;
+  std::string wrote;
+  if (FileBytes(written, &bytes)) {
+    wrote = " has " + std::to_string(bytes) + " bytes:";
+  } else if (SeriesFiles(written, &files, &bytes)) {
+    wrote = " is a series of " + Plural(files, "file", "files") + ", " + std::to_string(bytes) +
+            " bytes in all:";
+  } else {
     Say("  rejected: ffmpeg took all " + all + " and ended with exit code 0, but wrote no " +
         Quoted(output) + unnoticed);
     return Verdict::Unnoticed;
   }
   Say("  accepted: ffmpeg took all " + all + " and ended with exit code 0; " + Quoted(output) +
-      " has " + std::to_string(bytes) + " bytes:");
+      wrote);
   SayIndented(messages.outputStreams);
   // What ffmpeg warns of even when it succeeds, such as a pixel format it chose instead.
   if (!messages.ownLines.empty()) {

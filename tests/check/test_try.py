@@ -216,3 +216,32 @@ def test_a_long_trial_reports_its_progress_now_and_then(export_dir, tools):
     assert progress, report.explain()
     done = [int(re.search(r": (\d+) of", line)[1]) for line in progress]
     assert all(0 < n < 150 for n in done) and done == sorted(done), progress
+
+
+# image2 writes one file per frame, numbered as the name's %d or %0Nd says ("%%" is a '%').
+SERIES = [
+    ("%03d", lambda n: f"{n:03d}", ".png", " -c:v png -f image2"),
+    ("%d", str, ".png", " -c:v png"),
+    ("%%-%02d", lambda n: f"%-{n:02d}", ".bmp", " -c:v bmp -f image2"),
+]
+
+
+@pytest.mark.parametrize("pattern,number,extension,options", SERIES,
+                         ids=[case[0] for case in SERIES])
+def test_a_numbered_series_is_counted_as_the_jobs_output(export_dir, tools, pattern, number,
+                                                          extension, options):
+    suffix = "_" + pattern + extension
+    wp.write_settings(export_dir, trial_settings(tools, j2=(options, "", suffix)))
+    report = try_folder(export_dir)
+    scratch = kept_scratch(report)
+    try:
+        files = sorted(os.listdir(scratch))
+        # 0.2 s at 30000/1001 frames a second
+        expected = [f"{BASE}_{number(n)}{extension}" for n in range(1, 7)]
+        assert [name for name in files if name.endswith(extension)] == expected, report.explain()
+        total = sum(os.path.getsize(os.path.join(scratch, name)) for name in expected)
+        assert report.line_with(f'exit code 0; "{BASE}{suffix}" is a series of 6 files, {total} '
+                                "bytes in all:"), report.explain()
+        assert report.exit_code == 0, report.explain()
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
