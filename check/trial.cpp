@@ -372,7 +372,10 @@ TrialOutcome RunTrial(const TrialOptions& options, const CheckState& state, Tria
                     "keeps the programs in it is that every file they would write elsewhere is "
                     "redirected into it)");
     const JobSettings& s = state.settings;
-    if (!state.subfolder.empty()) {
+    // The sub-folder of the export's own, when it lies in the output folder (a base name "." or
+    // ".." names the output folder or the one above it, which are there already).
+    if (!state.subfolder.empty() &&
+        _stricmp(FolderOfPath(state.subfolder).c_str(), state.folder.c_str()) == 0) {
       const std::string name = state.subfolder.substr(state.folder.size());
       CreateDirectoryW((scratch + WideFromAnsi(name)).c_str(), nullptr);
     }

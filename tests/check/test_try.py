@@ -245,3 +245,17 @@ def test_a_numbered_series_is_counted_as_the_jobs_output(export_dir, tools, patt
         assert report.exit_code == 0, report.explain()
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
+
+
+# A base name of "." or ".." names the output folder itself or the one above it as the sub-folder.
+@pytest.mark.parametrize("save_name", ["..avi", "...avi"])
+def test_a_sub_folder_that_is_no_folder_of_the_output_folders_is_not_made(export_dir, tools,
+                                                                          save_name):
+    settings = trial_settings(tools, j2=(" -c:v ffv1", "", ".mkv"))
+    settings[1] = "1"
+    wp.write_settings(export_dir, settings)
+    before = cs.folder_state(export_dir)
+    report = cs.run_check(["--try", wp.wine_path(export_dir), "--name", save_name, *TRIAL])
+    assert report.line_with("  accepted: ffmpeg took all 6 frames"), report.explain()
+    assert report.line_with("scratch folder removed"), report.explain()
+    assert cs.folder_state(export_dir) == before
