@@ -157,10 +157,19 @@ def test_the_post_command_runs_only_with_post_and_in_the_scratch_folder(export_d
     assert without.line_with("post-command: not run; --post runs it in the scratch folder")
     assert not joined
 
+    # Redirects keep ffmpeg in the scratch folder; only a low-integrity token, which Wine does not
+    # give, would keep the post-command there.
+    assert without.line_with("what keeps ffmpeg in it is that every file it would write "
+                             "elsewhere is redirected into it)"), without.explain()
+
     with_post = try_folder(export_dir, "--post")
     trial = kept_scratch(with_post)
     try:
         assert with_post.exit_code == 0, with_post.explain()
+        assert with_post.line_with("redirected into it; nothing keeps the post-command in it)"), \
+            with_post.explain()
+        assert with_post.line_with("  it runs with your own rights: nothing keeps it in the scratch "
+                                   "folder"), with_post.explain()
         assert with_post.line_with("  it ended with exit code 0")
         assert probe_streams(os.path.join(trial, "clip.mp4")) == ["video", "audio"]
         assert cs.folder_state(export_dir) == before

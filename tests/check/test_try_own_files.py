@@ -9,8 +9,10 @@ see as a folder with a reparse point (a link to a folder) or as a plain file (a 
 Wine also cannot hold a Unix program in a job object, nor stop it, nor wait for it."""
 
 import os
+import re
 import shutil
 import stat
+import time
 
 import pytest
 
@@ -105,3 +107,78 @@ def test_links_the_post_command_makes_are_never_followed(export_dir, tools, mark
     assert report.line_with("the scratch folder is left, with the links in it: "), \
         report.explain()
     assert report.exit_code == 0, report.explain()
+
+
+# A folder of the export folder's that a job's name needs is made in the scratch folder too; one
+# named like a file the trial makes for itself takes that file's place.
+OWN_FILE_TAKEN = [
+    ("ffmpeg's messages", "ffmpeg-messages-job2.txt",
+     "  not tried: the trial cannot make its file for ffmpeg's messages, "
+     '"ffmpeg-messages-job2.txt": ', "not every job was tried"),
+    ("what the post-command prints", "post-command-output.txt",
+     "  not run: the trial cannot make its file for what the post-command prints, "
+     '"post-command-output.txt": ', "not everything was tried"),
+]
+
+
+@pytest.mark.parametrize("label,name,says,verdict", OWN_FILE_TAKEN,
+                         ids=[case[0] for case in OWN_FILE_TAKEN])
+def test_a_file_of_the_trials_own_that_cannot_be_made_means_not_tried(export_dir, tools, label,
+                                                                       name, says, verdict):
+    os.makedirs(os.path.join(export_dir, name))
+    wp.write_settings(export_dir, wp.settings_values(tools, {2: (" -c:v ffv1", name + "\\", ".mkv")},
+                                                     post_command="cmd /c echo done"))
+    report = trial(export_dir, "--post")
+    line = report.line_starting(says)
+    assert line, report.explain()
+    # Windows' own reason, with its number.
+    assert re.search(r": \S.* \(error [1-9]\d*\)$", line), line
+    assert not report.line_with("in an export the plug-in stops at this job"), report.explain()
+    assert report.line_starting("try: " + verdict), report.explain()
+    assert report.line_with("scratch folder removed"), report.explain()
+    assert report.exit_code == 1, report.explain()
+
+
+# Wine starts a Unix program, but gives no handle that a job object takes, that stops it or that a
+# wait can use: the trial cannot know when it ends. The shell writes a file a second after it was
+# started, by when the trial has ended.
+UNHELD = [
+    ("ffmpeg.exe", lambda tools: ("/bin/true", tools, ""),
+     "  not tried: the trial cannot hold it in its job object: ", "not every job was tried"),
+    ("the post-command", lambda tools: ("/bin/sh", None, 'late.exe -c "sleep 1; echo > late.txt"'),
+     "  not run: the trial cannot hold it in its job object: ", "not everything was tried"),
+]
+
+
+@pytest.mark.parametrize("label,program,says,verdict", UNHELD, ids=[case[0] for case in UNHELD])
+def test_a_program_the_trial_cannot_stop_keeps_its_scratch_folder(scratch, export_dir, tools, label,
+                                                                  program, says, verdict):
+    unix, encoder, post = program(tools)
+    if encoder is None:
+        unix_program(export_dir, "late.exe", unix)
+        encoder = tools
+    else:
+        folder = os.path.join(scratch, "unix")
+        os.makedirs(folder)
+        unix_program(folder, "ffmpeg.exe", unix)
+        encoder = wp.wine_path(folder) + "\\"
+    wp.write_settings(export_dir, wp.settings_values(encoder, {2: (" -c:v ffv1", "", ".mkv")},
+                                                     post_command=post))
+    report = trial(export_dir, "--post")
+    folder = scratch_of(report)
+    try:
+        line = report.line_starting(says)
+        assert line and line.endswith(", and cannot tell whether it has ended"), report.explain()
+        assert not report.line_with("in an export the plug-in stops at this job"), report.explain()
+        assert report.line_starting("try: " + verdict), report.explain()
+        assert report.line_with("the scratch folder is kept, since a program of the trial may "
+                                "still be running and writing in it: "), report.explain()
+        assert report.exit_code == 1, report.explain()
+        if post:
+            for _ in range(100):
+                if os.path.exists(os.path.join(folder, "late.txt")):
+                    break
+                time.sleep(0.1)
+            assert os.path.exists(os.path.join(folder, "late.txt"))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
