@@ -17,7 +17,7 @@ constexpr DWORD kProgressLineMs = 5000;
 constexpr DWORD kCloseWaitMs = 4500;
 
 std::atomic<bool> g_cancelled{false};
-HANDLE g_trialEnded = nullptr;
+std::atomic<HANDLE> g_trialEnded{nullptr};
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   g_cancelled = true;
@@ -70,5 +70,9 @@ TrialOutcome RunTrialOnConsole(const TrialOptions& options, const CheckState& st
   TrialOutcome outcome = RunTrial(options, state, &sink);
   ShowInPlace(L"");
   SetEvent(g_trialEnded);
+  // The trial has ended: Ctrl-C now does what it does without one, and nothing waits for it.
+  SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+  HANDLE ended = g_trialEnded.exchange(nullptr);
+  if (ended != nullptr) CloseHandle(ended);
   return outcome;
 }
