@@ -127,7 +127,8 @@ Verdict Trial::TryJob(int k, TrialJob* job) {
   if (!PlanTrialLine(state, k, confinement.scratch, &line)) {
     Say(JobName(k) + ": " + facts.command.text);
     for (const std::string& note : line.notes) Say("  " + note);
-    Say("  not tried: " + line.refusal);
+    Say("  not tried: " + line.refusal +
+        (line.refusalError != 0 ? ": " + SystemMessage(line.refusalError) : ""));
     return Verdict::NotTried;
   }
   for (const std::string& note : line.notes) Say(JobName(k) + ": " + note);

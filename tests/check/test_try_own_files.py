@@ -110,24 +110,29 @@ def test_links_the_post_command_makes_are_never_followed(export_dir, tools, mark
 
 
 # A folder of the export folder's that a job's name needs is made in the scratch folder too; one
-# named like a file the trial makes for itself takes that file's place.
+# named like a file the trial makes for itself takes that file's place, or the file (of a job
+# tried before) takes the folder's.
 OWN_FILE_TAKEN = [
-    ("ffmpeg's messages", "ffmpeg-messages-job2.txt",
+    ("ffmpeg's messages", "ffmpeg-messages-job2.txt", {},
      "  not tried: the trial cannot make its file for ffmpeg's messages, "
      '"ffmpeg-messages-job2.txt": ', "not every job was tried"),
-    ("what the post-command prints", "post-command-output.txt",
+    ("what the post-command prints", "post-command-output.txt", {},
      "  not run: the trial cannot make its file for what the post-command prints, "
      '"post-command-output.txt": ', "not everything was tried"),
+    ("a folder that an earlier job's messages take", "ffmpeg-messages-job0.txt",
+     {0: (" -c:a flac", "", ".flac")},
+     '  not tried: the trial cannot make the folder "ffmpeg-messages-job0.txt\\" in the scratch '
+     "folder: ", "not every job was tried"),
 ]
 
 
-@pytest.mark.parametrize("label,name,says,verdict", OWN_FILE_TAKEN,
+@pytest.mark.parametrize("label,name,jobs,says,verdict", OWN_FILE_TAKEN,
                          ids=[case[0] for case in OWN_FILE_TAKEN])
 def test_a_file_of_the_trials_own_that_cannot_be_made_means_not_tried(export_dir, tools, label,
-                                                                       name, says, verdict):
+                                                                       name, jobs, says, verdict):
     os.makedirs(os.path.join(export_dir, name))
-    wp.write_settings(export_dir, wp.settings_values(tools, {2: (" -c:v ffv1", name + "\\", ".mkv")},
-                                                     post_command="cmd /c echo done"))
+    jobs = {**jobs, 2: (" -c:v ffv1", name + "\\", ".mkv")}
+    wp.write_settings(export_dir, wp.settings_values(tools, jobs, post_command="cmd /c echo done"))
     report = trial(export_dir, "--post")
     line = report.line_starting(says)
     assert line, report.explain()
