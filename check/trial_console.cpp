@@ -6,6 +6,7 @@
 
 #include "check/console.h"
 #include "check/shown.h"
+#include "engine/jobs.h"
 
 namespace {
 
@@ -34,9 +35,9 @@ class ConsoleSink : public TrialSink {
 
   void Progress(int job, int64_t done, int64_t total) override {
     const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+    const wchar_t* units = KindOfJob(job) == JobKind::Audio ? L" sample frames" : L" frames";
     const std::wstring line = L"  " + WideFromAnsi(JobName(job)) + L": " + std::to_wstring(done) +
-                              L" of " + std::to_wstring(total) +
-                              (job < 2 ? L" sample frames" : L" frames") + L" (" +
+                              L" of " + std::to_wstring(total) + units + L" (" +
                               std::to_wstring(percent) + L" %)";
     if (OutputIsConsole()) {
       ShowInPlace(line);
