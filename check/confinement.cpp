@@ -102,18 +102,17 @@ bool LabelLow(const std::wstring& folder) {
   return labelled;
 }
 
-DWORD ActiveProcesses(HANDLE job) {
+// True when Windows says that no program of the job runs.
+bool NoneActive(HANDLE job) {
   JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info = {};
-  if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info,
-                                 nullptr)) {
-    return 0;
-  }
-  return info.ActiveProcesses;
+  return QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info,
+                                   nullptr) &&
+         info.ActiveProcesses == 0;
 }
 
 }  // namespace
 
-bool Confine(const std::wstring& scratch, Confinement* confinement) {
+bool Confine(const std::wstring& scratch, Confinement* confinement, DWORD* error) {
   confinement->scratch = scratch;
   confinement->temporary = scratch + L"temp";
   // Labelled first, so that what is made in it inherits the label. A low program can write in a
@@ -122,11 +121,19 @@ bool Confine(const std::wstring& scratch, Confinement* confinement) {
   if (confinement->folderLabelledLow) confinement->lowToken = LowIntegrityToken();
   CreateDirectoryW(confinement->temporary.c_str(), nullptr);
   confinement->job = CreateJobObjectW(nullptr, nullptr);
-  if (confinement->job == nullptr) return false;
+  if (confinement->job == nullptr) {
+    *error = GetLastError();
+    return false;
+  }
+  // Without this limit the programs would outlive a check that Windows ends.
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  SetInformationJobObject(confinement->job, JobObjectExtendedLimitInformation, &limits,
-                          sizeof limits);
+  if (!SetInformationJobObject(confinement->job, JobObjectExtendedLimitInformation, &limits,
+                               sizeof limits)) {
+    *error = GetLastError();
+    CloseAndReset(&confinement->job);
+    return false;
+  }
   return true;
 }
 
@@ -166,23 +173,36 @@ bool StartConfined(const Confinement& confinement, ConfinedStart* started,
     return false;
   }
   if (!AssignProcessToJobObject(confinement.job, info->hProcess)) {
+    started->notHeld = "cannot hold it in its job object";
+  } else if (ResumeThread(info->hThread) == static_cast<DWORD>(-1)) {
+    started->notHeld = "cannot let it run after starting it held";
+  }
+  if (started->notHeld != nullptr) {
     *error = GetLastError();
-    TerminateProcess(info->hProcess, 1);
+    started->mayStillRun = !StopProgram(info->hProcess);
     CloseAndReset(&info->hThread);
     CloseAndReset(&info->hProcess);
     return false;
   }
-  ResumeThread(info->hThread);
   CloseAndReset(&info->hThread);
   return true;
 }
 
-void Release(Confinement* confinement) {
+bool StopProgram(HANDLE process) {
+  TerminateProcess(process, 1);
+  return WaitForSingleObject(process, kEndWaitMs) == WAIT_OBJECT_0;
+}
+
+bool Release(Confinement* confinement) {
+  bool ended = true;
   if (confinement->job != nullptr) {
     TerminateJobObject(confinement->job, 1);
     const DWORD start = GetTickCount();
-    while (ActiveProcesses(confinement->job) > 0 && GetTickCount() - start < kEndWaitMs) Sleep(10);
+    while (!(ended = NoneActive(confinement->job)) && GetTickCount() - start < kEndWaitMs) {
+      Sleep(10);
+    }
   }
   CloseAndReset(&confinement->job);
   CloseAndReset(&confinement->lowToken);
+  return ended;
 }

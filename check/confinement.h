@@ -21,8 +21,9 @@ struct Confinement {
 };
 
 // Prepares the confinement for a scratch folder: makes its temporary folder, labels the folder and
-// creates the job. False when no job object can be made (nothing is then started).
-bool Confine(const std::wstring& scratch, Confinement* confinement);
+// creates the job. False, with Windows' reason, when no job object that ends its programs with the
+// check can be made (nothing is then started).
+bool Confine(const std::wstring& scratch, Confinement* confinement, DWORD* error);
 
 struct ConfinedStart {
   const char* application;   // the program's full path, as the export's CreateProcessA finds it
@@ -33,11 +34,21 @@ struct ConfinedStart {
   HANDLE output = nullptr;
   HANDLE error = nullptr;
   bool ranLow = false;       // set when it was started with the low-integrity token
+  // Set when Windows started it but the trial could not hold it (its job object would not take
+  // it, or it would not resume), in these words; it was stopped again.
+  const char* notHeld = nullptr;
+  bool mayStillRun = false;  // ... and it did not end for that, or Windows cannot say
 };
 
-// Starts a program inside the confinement; false with Windows' reason in *error.
+// Starts a program inside the confinement; false with Windows' reason in *error, when Windows
+// would not start it or, with notHeld set, when the trial could not hold it.
 bool StartConfined(const Confinement& confinement, ConfinedStart* start, PROCESS_INFORMATION* info,
                    DWORD* error);
 
-// Ends every program still running in it, waits until none is left, and closes its handles.
-void Release(Confinement* confinement);
+// Ends a program of the trial and waits a while for it to end; false when it has not ended (or
+// Windows cannot say).
+bool StopProgram(HANDLE process);
+
+// Ends every program still running in it, waits until none is left, and closes its handles. False
+// when one may still run: it did not end in time, or Windows cannot say.
+bool Release(Confinement* confinement);

@@ -1,5 +1,6 @@
 // The scratch folder of --try: a fresh folder under the user's temporary folder, never the checked
-// one, listed afterwards and removed unless it is kept.
+// one, listed afterwards and removed unless it is kept. A link in it (a symbolic link, a junction,
+// any reparse point) is never entered: it is listed as a link and removed as a link, or left.
 #pragma once
 
 #include <windows.h>
@@ -15,15 +16,39 @@ bool MakeScratchFolder(std::wstring* folder, std::wstring* temporary, DWORD* err
 struct ScratchEntry {
   std::wstring name;  // relative to the scratch folder
   bool isFolder;
+  bool isLink;        // a reparse point, which the listing does not enter
   uint64_t bytes;
 };
 
 // Every file and folder in it, folders before what they hold, in name order.
 std::vector<ScratchEntry> ListScratchFolder(const std::wstring& folder);
 
-// The folder and everything in it, trying again for a while where a file is still held. False
-// when something is left, with the first thing left and Windows' reason.
-bool RemoveScratchFolder(const std::wstring& folder, std::wstring* left, DWORD* error);
+// An entry of the scratch folder as a report line shows it: "name", "name\" for a folder, a link
+// marked as one.
+std::wstring ShownEntry(const ScratchEntry& entry);
+
+// A link that was left where it was, since Windows would open only what it leads to.
+struct LinkLeft {
+  std::wstring path;
+  std::wstring leadsTo;  // empty when Windows does not say
+};
+
+struct ScratchRemoval {
+  bool removed = false;
+  std::wstring left;   // the first thing left (the folder itself when only links are left)
+  DWORD error = 0;     // Windows' reason for it; 0 when links alone are left
+  std::vector<LinkLeft> links;
+};
+
+// The folder and everything in it, each entry removed through a handle that is the entry itself,
+// so that what a link leads to is never removed; tries again for a while where a file is still
+// held.
+ScratchRemoval RemoveScratchFolder(const std::wstring& folder);
 
 // The size of a file, or false when there is none of that name.
 bool FileBytes(const std::wstring& path, uint64_t* bytes);
+
+// The files of a numbered series, as ffmpeg's image2 and segment muxers name them: the name's
+// "%d" or "%0Nd" is the number, at least N digits, and "%%" a '%'. False when the name is no such
+// pattern or no file of it is there.
+bool SeriesFiles(const std::wstring& pattern, int64_t* count, uint64_t* bytes);

@@ -20,11 +20,14 @@
 
 namespace {
 
-constexpr const wchar_t* kPostOutputName = L"post-command-output.txt";
+constexpr const char* kPostOutputName = "post-command-output.txt";
 
 // How long the trial keeps ffmpeg's input open after the last block: an ffmpeg still running then
 // waits for more input, as it does in an export that goes on.
 constexpr DWORD kInputHeldOpenMs = 1000;
+
+// While the trial waits for a program to end, it asks this often whether the user cancelled.
+constexpr DWORD kCancelPollMs = 50;
 
 // The job object of the trial that runs now, for StopTrialPrograms from another thread.
 SRWLOCK g_activeLock = SRWLOCK_INIT;
@@ -36,7 +39,7 @@ void SetActiveJob(HANDLE job) {
   ReleaseSRWLockExclusive(&g_activeLock);
 }
 
-std::wstring MessagesName(int k) { return L"ffmpeg-messages-job" + std::to_wstring(k) + L".txt"; }
+std::string MessagesName(int k) { return "ffmpeg-messages-job" + std::to_string(k) + ".txt"; }
 
 // Windows' own words for an error code, in the ANSI code page.
 std::string SystemMessage(DWORD error) {
@@ -55,10 +58,15 @@ std::string Plural(int64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-HANDLE CreateInherited(const std::wstring& path) {
+// A file of the trial's own in the scratch folder, for a program's standard output or error;
+// INVALID_HANDLE_VALUE with Windows' reason. Made new: a name taken already (by a job's output or
+// folder) is not the trial's to overwrite.
+HANDLE CreateOwnFile(const std::wstring& scratch, const std::string& name, DWORD* error) {
   SECURITY_ATTRIBUTES security = {sizeof security, nullptr, TRUE};
-  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &security, CREATE_ALWAYS,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW((scratch + WideFromAnsi(name)).c_str(), GENERIC_WRITE,
+                            FILE_SHARE_READ, &security, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) *error = GetLastError();
+  return file;
 }
 
 struct Trial {
@@ -67,6 +75,8 @@ struct Trial {
   TrialSink* sink;
   Confinement confinement;
   TrialOutcome outcome;
+  bool mayStillRun = false;  // a program of the trial did not end when it was stopped
+  bool postNotTried = false;  // the trial's own set-up for the post-command failed
 
   void Say(const std::string& ansi) { sink->Say(ShownFromAnsi(ansi)); }
   void SayWide(const std::wstring& wide) { sink->Say(ShownFromWide(wide)); }
@@ -82,6 +92,28 @@ struct Trial {
            std::string(abort.text) + "\", and no later job nor the post-command runs";
   }
 
+  // What a start that the trial could not hold means for its report.
+  std::string NotHeld(const ConfinedStart& start, DWORD error) {
+    mayStillRun = mayStillRun || start.mayStillRun;
+    return std::string("the trial ") + start.notHeld + ": " + SystemMessage(error) +
+           (start.mayStillRun ? "; it cannot stop it either, and cannot tell whether it has ended"
+                              : "; it stopped it before it ran");
+  }
+  // A program that Windows would not start at low integrity, where the others run so.
+  void SayRights(const ConfinedStart& start, const char* keptBy) {
+    if (confinement.lowToken != nullptr && !start.ranLow) {
+      Say(std::string("  Windows would not start it at low integrity, so it runs with your own "
+                      "rights: ") + keptBy);
+    }
+  }
+  // No redirect applies to the post-command: only the low-integrity token keeps it in the folder.
+  void SayPostRights() {
+    if (confinement.lowToken == nullptr) {
+      Say("  it runs with your own rights: nothing keeps it in the scratch folder, and a file it "
+          "names elsewhere is written there, as in an export");
+    }
+  }
+
   Verdict TryJob(int k, TrialJob* job);
   Verdict Judge(int k, const TrialServing& serving, bool endedEarly, DWORD exitCode,
                 const std::string& output, TrialJob* job);
@@ -95,7 +127,8 @@ Verdict Trial::TryJob(int k, TrialJob* job) {
   if (!PlanTrialLine(state, k, confinement.scratch, &line)) {
     Say(JobName(k) + ": " + facts.command.text);
     for (const std::string& note : line.notes) Say("  " + note);
-    Say("  not tried: " + line.refusal);
+    Say("  not tried: " + line.refusal +
+        (line.refusalError != 0 ? ": " + SystemMessage(line.refusalError) : ""));
     return Verdict::NotTried;
   }
   for (const std::string& note : line.notes) Say(JobName(k) + ": " + note);
@@ -116,36 +149,57 @@ Verdict Trial::TryJob(int k, TrialJob* job) {
     Say("  not tried: no memory for the stream's blocks");
     return Verdict::NotTried;
   }
-  HANDLE messages = CreateInherited(confinement.scratch + MessagesName(k));
+  DWORD error = 0;
+  HANDLE messages = CreateOwnFile(confinement.scratch, MessagesName(k), &error);
+  if (messages == INVALID_HANDLE_VALUE) {
+    EndServing();
+    Say("  not tried: the trial cannot make its file for ffmpeg's messages, " +
+        Quoted(MessagesName(k)) + ": " + SystemMessage(error));
+    return Verdict::NotTried;
+  }
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE readEnd = nullptr;
   EncoderProcess encoder = {nullptr, nullptr};
-  PROCESS_INFORMATION info = {};
-  DWORD error = 0;
-  bool started = false;
-  if (messages != INVALID_HANDLE_VALUE && CreatePipe(&readEnd, &encoder.inputWriteEnd, &inherit, 0)) {
-    SetHandleInformation(encoder.inputWriteEnd, HANDLE_FLAG_INHERIT, 0);
-    std::vector<char> commandLine(line.text.begin(), line.text.end());
-    commandLine.push_back('\0');
-    ConfinedStart start{line.program.c_str(), commandLine.data(), confinement.scratch, L"",
-                        readEnd, nullptr, messages};
-    started = StartConfined(confinement, &start, &info, &error);
-  } else {
+  if (!CreatePipe(&readEnd, &encoder.inputWriteEnd, &inherit, 0)) {
     error = GetLastError();
+    CloseHandle(messages);
+    EndServing();
+    Say("  not tried: the trial cannot make the pipe for ffmpeg's input: " + SystemMessage(error));
+    return Verdict::NotTried;
   }
+  SetHandleInformation(encoder.inputWriteEnd, HANDLE_FLAG_INHERIT, 0);
+  std::vector<char> commandLine(line.text.begin(), line.text.end());
+  commandLine.push_back('\0');
+  ConfinedStart start{line.program.c_str(), commandLine.data(), confinement.scratch, L"",
+                      readEnd, nullptr, messages};
+  PROCESS_INFORMATION info = {};
+  const bool started = StartConfined(confinement, &start, &info, &error);
   CloseAndReset(&readEnd);
-  if (messages != INVALID_HANDLE_VALUE) CloseHandle(messages);
-  DWORD exitCode = 0;
+  CloseHandle(messages);
   if (!started) {
     CloseAndReset(&encoder.inputWriteEnd);
     EndServing();
+    if (start.notHeld != nullptr) {
+      Say("  not tried: " + NotHeld(start, error));
+      return Verdict::NotTried;
+    }
     Say("  rejected: Windows could not start the program: " + SystemMessage(error) + StopsHere(k));
     return Verdict::StopsExport;
   }
+  SayRights(start, "only the redirects keep it in the scratch folder");
   // The engine closes its handle of the process; the trial keeps its own to read the exit code.
   HANDLE process = info.hProcess;
-  DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &encoder.processHandle, 0,
-                  FALSE, DUPLICATE_SAME_ACCESS);
+  if (!DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &encoder.processHandle,
+                       0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    error = GetLastError();
+    CloseAndReset(&encoder.inputWriteEnd);
+    EndServing();
+    mayStillRun = mayStillRun || !StopProgram(process);
+    CloseAndReset(&process);
+    Say("  not tried: the trial cannot keep a second handle of ffmpeg's process for the plug-in's "
+        "pump: " + SystemMessage(error));
+    return Verdict::NotTried;
+  }
   const bool streamed = ThisGeneration().pump(k, state.numbers, encoder);
   // A trial's stream is short and the pipe may hold much of it: an ffmpeg that stops reading
   // early (it failed, or its options end it) shows it only by ending while its input is open.
@@ -160,17 +214,29 @@ Verdict Trial::TryJob(int k, TrialJob* job) {
   EndServing();
   // A cancel may have ended the program under a blocked write, before any cancel query.
   serving.cancelled = serving.cancelled || sink->Cancelled();
-  bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
-  if (!ended && !serving.cancelled && !serving.timedOut) {
-    // Its input has ended; it ends by itself unless it hangs.
-    ended = WaitForSingleObject(process, kTrialEndWaitMs) == WAIT_OBJECT_0;
-    serving.timedOut = !ended;
+  DWORD waited = WaitForSingleObject(process, 0);
+  // Its input has ended; it ends by itself unless it hangs, or the user cancels meanwhile.
+  while (waited == WAIT_TIMEOUT && !serving.cancelled && !serving.timedOut) {
+    waited = WaitForSingleObject(process, kCancelPollMs);
+    serving.cancelled = sink->Cancelled();
+    serving.timedOut =
+        waited == WAIT_TIMEOUT && GetTickCount() - serving.finishStart >= kTrialEndWaitMs;
   }
-  if (!ended) TerminateProcess(process, 1);
-  WaitForSingleObject(process, INFINITE);
-  GetExitCodeProcess(process, &exitCode);
+  const bool ended = waited == WAIT_OBJECT_0 || StopProgram(process);
+  DWORD exitCode = 0;
+  if (ended) GetExitCodeProcess(process, &exitCode);
   CloseAndReset(&process);
+  // A cancel that came while ffmpeg was awaited may have ended it: that is no failure of ffmpeg's.
+  serving.cancelled = serving.cancelled || sink->Cancelled();
   outcome.cancelled = outcome.cancelled || serving.cancelled;
+  if (!ended) {
+    mayStillRun = true;
+    if (!serving.cancelled && !serving.timedOut) {
+      Say("  not tried: the trial lost track of ffmpeg: Windows cannot say whether it has ended");
+      return Verdict::NotTried;
+    }
+    Say("  ffmpeg did not end when the trial stopped it, and may still be running");
+  }
   return Judge(k, serving, endedEarly, exitCode, line.output, job);
 }
 
@@ -180,7 +246,7 @@ Verdict Trial::Judge(int k, const TrialServing& serving, bool endedEarly, DWORD 
   const char* one = audio ? "sample frame" : "frame";
   const char* many = audio ? "sample frames" : "frames";
   const std::string all = Plural(serving.units, one, many);
-  const FfmpegMessages messages = ReadFfmpegMessages(confinement.scratch + MessagesName(k));
+  const FfmpegMessages messages = ReadFfmpegMessages(confinement.scratch + WideFromAnsi(MessagesName(k)));
   job->ffmpegLines = messages.ownLines;
   if (serving.cancelled) {
     Say("  cancelled after " + std::to_string(serving.unitsSent) + " of " + all);
@@ -223,14 +289,22 @@ Verdict Trial::Judge(int k, const TrialServing& serving, bool endedEarly, DWORD 
     SayIndented(messages.ownLines);
     return Verdict::Unnoticed;
   }
+  const std::wstring written = confinement.scratch + WideFromAnsi(output);
   uint64_t bytes = 0;
-  if (!FileBytes(confinement.scratch + WideFromAnsi(output), &bytes)) {
+  int64_t files = 0;
+  std::string wrote;
+  if (FileBytes(written, &bytes)) {
+    wrote = " has " + std::to_string(bytes) + " bytes:";
+  } else if (SeriesFiles(written, &files, &bytes)) {
+    wrote = " is a series of " + Plural(files, "file", "files") + ", " + std::to_string(bytes) +
+            " bytes in all:";
+  } else {
     Say("  rejected: ffmpeg took all " + all + " and ended with exit code 0, but wrote no " +
         Quoted(output) + unnoticed);
     return Verdict::Unnoticed;
   }
   Say("  accepted: ffmpeg took all " + all + " and ended with exit code 0; " + Quoted(output) +
-      " has " + std::to_string(bytes) + " bytes:");
+      wrote);
   SayIndented(messages.outputStreams);
   // What ffmpeg warns of even when it succeeds, such as a pixel format it chose instead.
   if (!messages.ownLines.empty()) {
@@ -253,43 +327,60 @@ bool Trial::TryPostCommand() {
         "nothing, and the export still completes");
     return false;
   }
+  SayPostRights();
+  DWORD error = 0;
+  HANDLE output = CreateOwnFile(confinement.scratch, kPostOutputName, &error);
+  if (output == INVALID_HANDLE_VALUE) {
+    postNotTried = true;
+    Say("  not run: the trial cannot make its file for what the post-command prints, " +
+        Quoted(kPostOutputName) + ": " + SystemMessage(error));
+    return false;
+  }
   const std::vector<ScratchEntry> before = ListScratchFolder(confinement.scratch);
-  HANDLE output = CreateInherited(confinement.scratch + kPostOutputName);
   std::vector<char> commandLine(post.begin(), post.end());
   commandLine.push_back('\0');
   ConfinedStart start{program.c_str(), commandLine.data(), confinement.scratch,
                       WideFromAnsi(state.folder), nullptr, output, output};
   PROCESS_INFORMATION info = {};
-  DWORD error = 0;
-  const bool started =
-      output != INVALID_HANDLE_VALUE && StartConfined(confinement, &start, &info, &error);
-  if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+  const bool started = StartConfined(confinement, &start, &info, &error);
+  CloseHandle(output);
+  if (!started && start.notHeld != nullptr) {
+    postNotTried = true;
+    Say("  not run: " + NotHeld(start, error));
+    return false;
+  }
   if (!started) {
     Say("  it could not be started: " + SystemMessage(error) +
         "; in an export it does nothing, and the export still completes");
     return false;
   }
+  SayRights(start, "nothing keeps it in the scratch folder");
   const DWORD begun = GetTickCount();
-  bool ended = false;
-  while (!(ended = WaitForSingleObject(info.hProcess, 50) == WAIT_OBJECT_0)) {
+  DWORD waited = WAIT_TIMEOUT;
+  while ((waited = WaitForSingleObject(info.hProcess, kCancelPollMs)) == WAIT_TIMEOUT) {
     if (Cancelled() || GetTickCount() - begun >= kTrialEndWaitMs) break;
   }
-  if (!ended) TerminateProcess(info.hProcess, 1);
-  WaitForSingleObject(info.hProcess, INFINITE);
+  const bool ended = waited == WAIT_OBJECT_0;
+  const bool stopped = ended || StopProgram(info.hProcess);
+  mayStillRun = mayStillRun || !stopped;
+  postNotTried = postNotTried || waited == WAIT_FAILED;
   DWORD exitCode = 0;
   GetExitCodeProcess(info.hProcess, &exitCode);
   CloseAndReset(&info.hProcess);
-  const std::vector<std::string> printed = ReadLines(confinement.scratch + kPostOutputName);
+  const std::vector<std::string> printed =
+      ReadLines(confinement.scratch + WideFromAnsi(kPostOutputName));
   std::string how = ended ? "  it ended with exit code " + std::to_string(exitCode)
-                          : std::string(outcome.cancelled ? "  it was cancelled"
-                                                          : "  it did not end and was stopped");
+                    : waited != WAIT_TIMEOUT ? std::string("  the trial lost track of it")
+                    : outcome.cancelled      ? std::string("  it was cancelled")
+                                             : std::string("  it did not end and was stopped");
+  if (!stopped) how += ", and did not end when stopped: it may still be running";
   Say(how + (printed.empty() ? " and printed nothing" : "; it printed:"));
   SayIndented(printed);
   std::vector<std::wstring> made;
   for (const ScratchEntry& entry : ListScratchFolder(confinement.scratch)) {
-    bool old = entry.name == kPostOutputName;
+    bool old = entry.name == WideFromAnsi(kPostOutputName);
     for (const ScratchEntry& earlier : before) old = old || earlier.name == entry.name;
-    if (!old && !entry.isFolder) made.push_back(entry.name);
+    if (!old && (!entry.isFolder || entry.isLink)) made.push_back(ShownEntry(entry));
   }
   if (made.empty()) {
     Say("  it made no file in the scratch folder");
@@ -311,8 +402,9 @@ void SayListing(Trial* trial) {
   trial->Say("");
   trial->Say("the scratch folder holds:");
   for (const ScratchEntry& entry : ListScratchFolder(trial->confinement.scratch)) {
-    trial->SayWide(L"  " + entry.name +
-                   (entry.isFolder ? L"\\" : L"  " + std::to_wstring(entry.bytes) + L" bytes"));
+    trial->SayWide(L"  " + ShownEntry(entry) +
+                   (entry.isFolder || entry.isLink ? L""
+                                                   : L"  " + std::to_wstring(entry.bytes) + L" bytes"));
   }
 }
 
@@ -344,7 +436,7 @@ TrialOutcome RunTrial(const TrialOptions& options, const CheckState& state, Tria
   }
   outcome.ran = true;
   outcome.scratch = scratch;
-  const bool confined = Confine(scratch, &trial.confinement);
+  const bool confined = Confine(scratch, &trial.confinement, &error);
   SetActiveJob(trial.confinement.job);
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%g", options.seconds);
@@ -353,17 +445,25 @@ TrialOutcome RunTrial(const TrialOptions& options, const CheckState& state, Tria
             Plural(state.numbers.samples, "sample frame", "sample frames") +
             "), one after another, in the scratch folder");
   trial.SayWide(L"  " + scratch);
+  const JobSettings& s = state.settings;
+  const bool post = options.post && s.slot[kPostCommandSlot][0] != '\0';
   if (!confined) {
-    trial.Say("  not tried: Windows gives no job object to hold the trial's programs");
-    outcome.accepted = false;
+    trial.Say("  not tried: Windows gives no job object that would end the trial's programs with "
+              "the check: " + SystemMessage(error));
+    for (int i = 0; i < state.plan.count; ++i) {
+      outcome.jobs.push_back({state.plan.started[i], Verdict::NotTried, {}});
+    }
   } else {
     trial.Say(trial.confinement.lowToken != nullptr
                   ? "  its programs run at low integrity, so they can write only in that folder"
-                  : "  (Windows does not let the folder be labelled for low integrity here: what "
-                    "keeps the programs in it is that every file they would write elsewhere is "
-                    "redirected into it)");
-    const JobSettings& s = state.settings;
-    if (!state.subfolder.empty()) {
+                  : std::string("  (Windows does not let the folder be labelled for low integrity "
+                                "here: what keeps ffmpeg in it is that every file it would write "
+                                "elsewhere is redirected into it") +
+                        (post ? "; nothing keeps the post-command in it)" : ")"));
+    // The sub-folder of the export's own, when it lies in the output folder (a base name "." or
+    // ".." names the output folder or the one above it, which are there already).
+    if (!state.subfolder.empty() &&
+        _stricmp(FolderOfPath(state.subfolder).c_str(), state.folder.c_str()) == 0) {
       const std::string name = state.subfolder.substr(state.folder.size());
       CreateDirectoryW((scratch + WideFromAnsi(name)).c_str(), nullptr);
     }
@@ -399,20 +499,32 @@ TrialOutcome RunTrial(const TrialOptions& options, const CheckState& state, Tria
   }
   // Every program of the trial has ended, and closed what it held, before anything is removed.
   SetActiveJob(nullptr);
-  Release(&trial.confinement);
+  const bool ended = Release(&trial.confinement) && !trial.mayStillRun;
   SayListing(&trial);
   if (options.keep) {
     trial.SayWide(L"scratch folder kept: " + scratch);
+  } else if (!ended) {
+    trial.SayWide(L"the scratch folder is kept, since a program of the trial may still be running "
+                  L"and writing in it: " + scratch);
   } else {
-    std::wstring left;
-    outcome.scratchRemoved = RemoveScratchFolder(scratch, &left, &error);
+    const ScratchRemoval removal = RemoveScratchFolder(scratch);
+    outcome.scratchRemoved = removal.removed;
+    for (const LinkLeft& link : removal.links) {
+      trial.SayWide(link.path + L" is left, since Windows here would remove what it leads to, "
+                    L"not the link: " +
+                    (link.leadsTo.empty() ? L"a place Windows does not name" : link.leadsTo));
+    }
     if (outcome.scratchRemoved) {
       trial.Say("scratch folder removed");
+    } else if (removal.error == 0) {
+      trial.SayWide(L"the scratch folder is left, with the links in it: " + scratch);
     } else {
-      trial.SayWide(L"the scratch folder could not be removed: " + left + L" is left (" +
-                    WideFromAnsi(SystemMessage(error)) + L")");
+      trial.SayWide(L"the scratch folder could not be removed: " + removal.left + L" is left (" +
+                    WideFromAnsi(SystemMessage(removal.error)) + L")");
     }
   }
+  // A cancel that came after the last job still ends the trial as cancelled.
+  if (trial.Cancelled()) outcome.accepted = false;
   if (outcome.cancelled) {
     trial.Say("try: cancelled; what was tried before says nothing about the rest");
   } else if (outcome.accepted) {
@@ -424,6 +536,9 @@ TrialOutcome RunTrial(const TrialOptions& options, const CheckState& state, Tria
     ComposeAbortLine(outcome.stopsAt, state.names.baseName, &abort);
     trial.Say("try: not every job was accepted: an export stops at job " +
               std::to_string(outcome.stopsAt) + ", and its log ends with \"" + abort.text + "\"");
+  } else if (trial.postNotTried) {
+    trial.Say("try: not everything was tried: every job was accepted, but the trial could not "
+              "run the post-command, so it cannot say what that does");
   } else {
     trial.Say("try: not everything was accepted, yet an export completes: the plug-in reads no "
               "exit code");

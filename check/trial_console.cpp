@@ -6,6 +6,7 @@
 
 #include "check/console.h"
 #include "check/shown.h"
+#include "engine/jobs.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr DWORD kProgressLineMs = 5000;
 constexpr DWORD kCloseWaitMs = 4500;
 
 std::atomic<bool> g_cancelled{false};
-HANDLE g_trialEnded = nullptr;
+std::atomic<HANDLE> g_trialEnded{nullptr};
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   g_cancelled = true;
@@ -34,9 +35,9 @@ class ConsoleSink : public TrialSink {
 
   void Progress(int job, int64_t done, int64_t total) override {
     const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+    const wchar_t* units = KindOfJob(job) == JobKind::Audio ? L" sample frames" : L" frames";
     const std::wstring line = L"  " + WideFromAnsi(JobName(job)) + L": " + std::to_wstring(done) +
-                              L" of " + std::to_wstring(total) +
-                              (job < 2 ? L" sample frames" : L" frames") + L" (" +
+                              L" of " + std::to_wstring(total) + units + L" (" +
                               std::to_wstring(percent) + L" %)";
     if (OutputIsConsole()) {
       ShowInPlace(line);
@@ -70,5 +71,9 @@ TrialOutcome RunTrialOnConsole(const TrialOptions& options, const CheckState& st
   TrialOutcome outcome = RunTrial(options, state, &sink);
   ShowInPlace(L"");
   SetEvent(g_trialEnded);
+  // The trial has ended: Ctrl-C now does what it does without one, and nothing waits for it.
+  SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+  HANDLE ended = g_trialEnded.exchange(nullptr);
+  if (ended != nullptr) CloseHandle(ended);
   return outcome;
 }

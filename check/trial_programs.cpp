@@ -12,13 +12,15 @@
 
 namespace {
 
-// Makes the folder and the ones it lies in, under root.
-void MakeFolders(const std::wstring& root, const std::string& folder) {
+// Makes the folder and the ones it lies in, under root; false, with Windows' reason, when it is
+// not a folder afterwards (a file of that name is there, a file of the trial's own, say).
+bool MakeFolders(const std::wstring& root, const std::string& folder, DWORD* error) {
+  *error = 0;
   for (const char* p = folder.c_str();; p = CharNextA(p)) {
     if (*p == '\0' || *p == '\\' || *p == '/') {
       const std::string part = folder.substr(0, static_cast<size_t>(p - folder.c_str()));
-      CreateDirectoryW((root + WideFromAnsi(part)).c_str(), nullptr);
-      if (*p == '\0') return;
+      if (!CreateDirectoryW((root + WideFromAnsi(part)).c_str(), nullptr)) *error = GetLastError();
+      if (*p == '\0') return IsFolder(root + WideFromAnsi(folder));
     }
   }
 }
@@ -82,10 +84,15 @@ bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, 
     if (redirect.arg == own) line->output = name;
   }
   for (const std::string& folder : plan.folders) {
-    MakeFolders(scratch, folder);
-    line->notes.push_back(Quoted(EndsWithSeparator(folder.c_str()) ? folder : folder + "\\") +
-                          " exists in the output folder, so an empty one is made in the scratch "
-                          "folder");
+    const std::string shown = Quoted(EndsWithSeparator(folder.c_str()) ? folder : folder + "\\");
+    DWORD error = 0;
+    if (!MakeFolders(scratch, folder, &error)) {
+      line->refusal = "the trial cannot make the folder " + shown + " in the scratch folder";
+      line->refusalError = error;
+      return false;
+    }
+    line->notes.push_back(shown + " exists in the output folder, so an empty one is made in the "
+                          "scratch folder");
   }
   return true;
 }

@@ -16,10 +16,12 @@ struct TrialLine {
   std::string programNote;        // where it was found, or why it was not
   std::vector<std::string> notes;  // redirects and folders made, for the report
   std::string refusal;   // why the job is not tried
+  unsigned long refusalError = 0;  // Windows' reason for it, when the trial's own set-up failed
 };
 
 // False when the job cannot be tried without writing outside the scratch folder (scratch: its
-// full path with a final backslash); folders the job's relative outputs need are made there.
+// full path with a final backslash), or when a folder that the job's relative outputs need cannot
+// be made there.
 bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, TrialLine* line);
 
 // The full path of the program the post-command starts; empty when Windows finds none.

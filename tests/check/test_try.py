@@ -157,10 +157,19 @@ def test_the_post_command_runs_only_with_post_and_in_the_scratch_folder(export_d
     assert without.line_with("post-command: not run; --post runs it in the scratch folder")
     assert not joined
 
+    # Redirects keep ffmpeg in the scratch folder; only a low-integrity token, which Wine does not
+    # give, would keep the post-command there.
+    assert without.line_with("what keeps ffmpeg in it is that every file it would write "
+                             "elsewhere is redirected into it)"), without.explain()
+
     with_post = try_folder(export_dir, "--post")
     trial = kept_scratch(with_post)
     try:
         assert with_post.exit_code == 0, with_post.explain()
+        assert with_post.line_with("redirected into it; nothing keeps the post-command in it)"), \
+            with_post.explain()
+        assert with_post.line_with("  it runs with your own rights: nothing keeps it in the scratch "
+                                   "folder"), with_post.explain()
         assert with_post.line_with("  it ended with exit code 0")
         assert probe_streams(os.path.join(trial, "clip.mp4")) == ["video", "audio"]
         assert cs.folder_state(export_dir) == before
@@ -216,3 +225,46 @@ def test_a_long_trial_reports_its_progress_now_and_then(export_dir, tools):
     assert progress, report.explain()
     done = [int(re.search(r": (\d+) of", line)[1]) for line in progress]
     assert all(0 < n < 150 for n in done) and done == sorted(done), progress
+
+
+# image2 writes one file per frame, numbered as the name's %d or %0Nd says ("%%" is a '%').
+SERIES = [
+    ("%03d", lambda n: f"{n:03d}", ".png", " -c:v png -f image2"),
+    ("%d", str, ".png", " -c:v png"),
+    ("%%-%02d", lambda n: f"%-{n:02d}", ".bmp", " -c:v bmp -f image2"),
+]
+
+
+@pytest.mark.parametrize("pattern,number,extension,options", SERIES,
+                         ids=[case[0] for case in SERIES])
+def test_a_numbered_series_is_counted_as_the_jobs_output(export_dir, tools, pattern, number,
+                                                          extension, options):
+    suffix = "_" + pattern + extension
+    wp.write_settings(export_dir, trial_settings(tools, j2=(options, "", suffix)))
+    report = try_folder(export_dir)
+    scratch = kept_scratch(report)
+    try:
+        files = sorted(os.listdir(scratch))
+        # 0.2 s at 30000/1001 frames a second
+        expected = [f"{BASE}_{number(n)}{extension}" for n in range(1, 7)]
+        assert [name for name in files if name.endswith(extension)] == expected, report.explain()
+        total = sum(os.path.getsize(os.path.join(scratch, name)) for name in expected)
+        assert report.line_with(f'exit code 0; "{BASE}{suffix}" is a series of 6 files, {total} '
+                                "bytes in all:"), report.explain()
+        assert report.exit_code == 0, report.explain()
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+# A base name of "." or ".." names the output folder itself or the one above it as the sub-folder.
+@pytest.mark.parametrize("save_name", ["..avi", "...avi"])
+def test_a_sub_folder_that_is_no_folder_of_the_output_folders_is_not_made(export_dir, tools,
+                                                                          save_name):
+    settings = trial_settings(tools, j2=(" -c:v ffv1", "", ".mkv"))
+    settings[1] = "1"
+    wp.write_settings(export_dir, settings)
+    before = cs.folder_state(export_dir)
+    report = cs.run_check(["--try", wp.wine_path(export_dir), "--name", save_name, *TRIAL])
+    assert report.line_with("  accepted: ffmpeg took all 6 frames"), report.explain()
+    assert report.line_with("scratch folder removed"), report.explain()
+    assert cs.folder_state(export_dir) == before

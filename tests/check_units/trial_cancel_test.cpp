@@ -1,7 +1,8 @@
 // A trial cancelled while its encoder has stopped reading (the pump blocked in a write): the
 // cancel ends the trial's programs, the trial reports the job as cancelled, waits for its
 // programs to end and removes its scratch folder. Ctrl-C and the settings window's Cancel take
-// this path.
+// this path. A cancel that comes once the last job has been tried still ends the trial as
+// cancelled.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,51 @@ TEST(TrialCancel, EndsItsProgramsAndRemovesItsScratchFolder) {
   EXPECT_TRUE(outcome.scratchRemoved) << ToUtf8(sink.lines);
   EXPECT_EQ(GetFileAttributesW(outcome.scratch.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_NE(sink.lines.find(L"scratch folder removed"), std::wstring::npos);
+}
+
+// Cancels when the trial reports a line that begins with the given words.
+class CancelAtLine : public TrialSink {
+ public:
+  explicit CancelAtLine(const wchar_t* words) : words_(words) {}
+  void Say(const std::wstring& line) override {
+    lines += line + L"\n";
+    if (line.rfind(words_, 0) == 0) cancelled_ = true;
+  }
+  void Progress(int, int64_t, int64_t) override {}
+  bool Cancelled() override { return cancelled_; }
+
+  std::wstring lines;
+
+ private:
+  const wchar_t* words_;
+  bool cancelled_ = false;
+};
+
+TEST(TrialCancel, ACancelAfterTheLastJobStillCancels) {
+  const std::string folder = MakeTestFolder("AfterTheLastJob");
+  std::vector<std::string> values(18);
+  values[0] = DoubleDir();
+  values[11] = ".v2";  // job 2, the only one
+  ASSERT_TRUE(WriteSettings(folder, values));
+  CheckState state;
+  Timeline numbers = UsualProject();
+  numbers.width = 32;
+  numbers.height = 18;
+  numbers.frames = 3;
+  ASSERT_TRUE(RunCheck(WideFromAnsi(folder), L"clip.avi", numbers, &state));
+
+  // While the last job's verdict is given, and while the scratch folder is listed.
+  for (const wchar_t* words : {L"  accepted: ", L"the scratch folder holds:"}) {
+    SCOPED_TRACE(ToUtf8(words));
+    CancelAtLine sink(words);
+    const TrialOutcome outcome = RunTrial({0.1, false, false}, state, &sink);
+    ASSERT_EQ(outcome.jobs.size(), 1u) << ToUtf8(sink.lines);
+    EXPECT_EQ(outcome.jobs[0].verdict, Verdict::Accepted) << ToUtf8(sink.lines);
+    EXPECT_TRUE(outcome.cancelled) << ToUtf8(sink.lines);
+    EXPECT_FALSE(outcome.accepted);
+    EXPECT_NE(sink.lines.find(L"\ntry: cancelled"), std::wstring::npos) << ToUtf8(sink.lines);
+    EXPECT_TRUE(outcome.scratchRemoved) << ToUtf8(sink.lines);
+  }
 }
 
 }  // namespace
