@@ -354,10 +354,12 @@ void BuildControls(SettingsWindow* w) {
     item.pszText = name.data();
     ListView_InsertItem(Control(*w, kJobsList), &item);
   }
-  for (int id : {kEncoderEdit, kSubfolderEdit, kPostEdit, kOptionsEdit, kPrefixEdit, kSuffixEdit}) {
+  // An edit takes 30,000 characters unless told otherwise: a pasted value may be longer, and a
+  // trial's report, which the results pane takes a line at a time, often is.
+  for (int id : {kEncoderEdit, kSubfolderEdit, kPostEdit, kOptionsEdit, kPrefixEdit, kSuffixEdit,
+                 kCommandEdit, kCommandsEdit, kTryResults, kLastLog}) {
     SendMessageW(Control(*w, id), EM_LIMITTEXT, 0, 0);
   }
-  SendMessageW(Control(*w, kCommandEdit), EM_LIMITTEXT, 0, 0);
   ShowPage(w, w->page);
 }
 

@@ -338,19 +338,24 @@ void ShowAnalysis(SettingsWindow* w) {
   }
 }
 
+void ShowUsable(SettingsWindow* w) {
+  const bool usable = w->open && w->session.use != FolderUse::Unusable;
+  for (int id : {kEncoderEdit, kEncoderBrowse, kSubfolderEdit, kPostEdit, kJobsList, kOptionsEdit,
+                 kPrefixEdit, kSuffixEdit, kUsePreset, kNewFromPreset}) {
+    EnableWindow(Control(*w, id), usable);
+  }
+  EnableWindow(Control(*w, kTryButton), MayTry(*w));
+}
+
 void ShowSession(SettingsWindow* w) {
   const Session& s = w->session;
-  const bool usable = w->open && s.use != FolderUse::Unusable;
   w->filling = true;
   SetText(Control(*w, kFolderBox), w->open ? s.folder : L"");
   SetText(Control(*w, kEncoderEdit), s.fields[kEncoderDirSlot].text);
   SetText(Control(*w, kSubfolderEdit), s.fields[kSubfolderFlagSlot].text);
   SetText(Control(*w, kPostEdit), s.fields[kPostCommandSlot].text);
   w->filling = false;
-  for (int id : {kEncoderEdit, kEncoderBrowse, kSubfolderEdit, kPostEdit, kJobsList, kOptionsEdit,
-                 kPrefixEdit, kSuffixEdit, kTryButton, kUsePreset, kNewFromPreset}) {
-    EnableWindow(Control(*w, id), usable);
-  }
+  ShowUsable(w);
   ShowJobFields(w);
   ShowLastExport(w);
   SetStatus(w, !w->open ? L"Open a folder: type it, choose it with Browse, or drop it here."

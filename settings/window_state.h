@@ -64,6 +64,7 @@ void ShowPage(SettingsWindow* w, Page page);
 
 // window_show.cpp
 void ShowSession(SettingsWindow* w);    // everything, after opening or saving
+void ShowUsable(SettingsWindow* w);     // which controls the folder and the request leave usable
 void ShowAnalysis(SettingsWindow* w);   // what an edit changes
 void ShowJobFields(SettingsWindow* w);  // the selected job's fields
 void ShowRequest(SettingsWindow* w);
@@ -93,6 +94,7 @@ void Remember(SettingsWindow* w);
 void Recall(SettingsWindow* w);
 
 // window_trial.cpp
+bool MayTry(const SettingsWindow& w);  // no trial runs, and the folder is usable for the request
 void StartTrial(SettingsWindow* w);
 void CancelTrial(SettingsWindow* w);
 void OnTrialLine(SettingsWindow* w, std::wstring* line);
