@@ -129,7 +129,7 @@ void BrowseForEncoder(SettingsWindow* w) {
 
 bool SaveSettings(SettingsWindow* w) {
   Session& s = w->session;
-  if (!w->open || s.use == FolderUse::Unusable) return false;
+  if (!w->open || !Editable(s)) return false;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     if (!s.refusals[slot].refused) continue;
     GoToSlot(w, slot);
@@ -231,7 +231,7 @@ void UseSelectedPreset(SettingsWindow* w) {
     return;
   }
   const ShippedPreset& preset = kShippedPresets[index];
-  if (w->session.use == FolderUse::Settings &&
+  if (w->session.load == LoadStatus::Loaded &&
       Ask(w,
           L"Replace every value of " + SettingsName(w->session) + L" with those of the preset " +
               WideFromAnsi(PresetName(preset)) +
@@ -274,9 +274,12 @@ void ReadRequestFields(SettingsWindow* w) {
     return;
   }
   if (w->open) {
+    // The folder may be usable for this request and not for the one before, or the other way.
     ChangeRequest(request, &w->session);
+    ShowUsable(w);
     ShowAnalysis(w);
     ShowRequest(w);
+    ShowLastExport(w);
   } else {
     w->session.request = request;
   }

@@ -53,7 +53,7 @@ std::wstring FindingsOf(const Session& s, int slot) {
 
 // The value's name, as the check's set command takes it, and where it lies in the file.
 std::wstring WhereInFile(const Session& s, int slot) {
-  if (s.use == FolderUse::Unusable) return L"";
+  if (!Editable(s)) return L"";
   const std::wstring key = WideFromAnsi(SlotKey(slot));
   const int line = SlotFileLine(s.edit, slot);
   if (line == 0) return key + L", not in the file yet: a save adds it. ";
@@ -272,7 +272,7 @@ void ShowTitle(SettingsWindow* w) {
   std::wstring title = WideFromAnsi(ThisGeneration().pluginName) + L" settings";
   if (w->open) {
     title = (w->session.dirty ? L"*" : L"") +
-            (w->session.use == FolderUse::Unusable ? L"" : SettingsName(w->session) + L" - ") +
+            (Editable(w->session) ? SettingsName(w->session) + L" - " : L"") +
             w->session.folder + L" - " + title;
   }
   SetText(w->window, title);
@@ -339,10 +339,10 @@ void ShowAnalysis(SettingsWindow* w) {
 }
 
 void ShowUsable(SettingsWindow* w) {
-  const bool usable = w->open && w->session.use != FolderUse::Unusable;
+  const bool editable = w->open && Editable(w->session);
   for (int id : {kEncoderEdit, kEncoderBrowse, kSubfolderEdit, kPostEdit, kJobsList, kOptionsEdit,
                  kPrefixEdit, kSuffixEdit, kUsePreset, kNewFromPreset}) {
-    EnableWindow(Control(*w, id), usable);
+    EnableWindow(Control(*w, id), editable);
   }
   EnableWindow(Control(*w, kTryButton), MayTry(*w));
 }

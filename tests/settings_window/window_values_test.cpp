@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text.h"
 #include "generation_under_test.h"
 #include "support/files.h"
 #include "support/paths.h"
@@ -229,6 +230,39 @@ TEST_F(WindowTest, TheLastExportIsToldInWords) {
       EXPECT_TRUE(Holds(Text(kLastLog), Wide(std::string(c.log))));
     }
   }
+}
+
+// The log is the one beside the settings file the plug-in reads: with no folder it can use, there is
+// none to show, whatever log lies in the folder the program happens to be in.
+TEST_F(WindowTest, NoLogIsShownWithoutAFolderThePluginCanUse) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteSettings(folder, Values(DoubleDir())));
+  const std::string logName = kGenerationBits == 32 ? "Redavuva.log" : "Rerevuri2.log";
+  ASSERT_TRUE(WriteBytes(folder + logName, "<ABORT in 2> holiday\r\n"));
+  // A folder whose name the ANSI code page cannot hold (which the tests' clean-up cannot name).
+  const std::wstring unusable = Wide(MakeTestFolder("unusable")) + L"\u4E2D\\";
+  ASSERT_TRUE(CreateDirectoryW(unusable.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  struct Case {
+    const char* what;
+    std::wstring folder;
+  };
+  const Case cases[] = {{"no folder open", L""}, {"a folder the plug-in cannot use", unusable}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The folder with the log is the one the program was in last.
+    Open(folder);
+    ASSERT_TRUE(Holds(Text(kLastMeaning), L"stopped at job 2"));
+    Open("");
+    if (!c.folder.empty()) {
+      Type(kFolderBox, c.folder);
+      Press(VK_RETURN);
+      ASSERT_EQ(Text(kFolderBox), c.folder);
+    }
+    EXPECT_EQ(Text(kLastMeaning).find(L"stopped at"), std::wstring::npos) << ToUtf8(Text(kLastMeaning));
+    EXPECT_EQ(Text(kLastLog), L"");
+  }
+  Close();
+  RemoveDirectoryW(unusable.c_str());
 }
 
 }  // namespace
