@@ -142,6 +142,7 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       }
       return 0;
     case WM_CLOSE: OnClose(w); return 0;
+    case kRecentClosedMessage: OnRecentClosed(w); return 0;
     case WM_DESTROY: OnDestroy(w); return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);

@@ -88,7 +88,20 @@ void OpenFolderInWindow(SettingsWindow* w, const std::wstring& typed) {
   // A settings file (or any file) stands for its folder.
   if (IsFile(folder)) folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
   if (!IsFolder(folder)) {
-    Ask(w, L"There is no folder " + folder + L".", MB_OK | MB_ICONWARNING);
+    // A recent folder that has gone since leaves the list, and the box shows the open one again;
+    // a folder typed stays, to be put right.
+    const bool wasRecent = RemoveRecent(&w->recent, WithBackslash(folder));
+    Ask(w,
+        L"There is no folder " + folder + L"." +
+            (wasRecent ? L" It is taken off the list of recent folders." : L""),
+        MB_OK | MB_ICONWARNING);
+    if (wasRecent) {
+      ShowRecent(w);
+      w->filling = true;
+      SetText(Control(*w, kFolderBox), w->open ? w->session.folder : L"");
+      w->filling = false;
+      Remember(w);
+    }
     SetFocus(Control(*w, kFolderBox));
     return;
   }

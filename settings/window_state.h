@@ -24,6 +24,10 @@ inline constexpr COLORREF kWarningColour = RGB(150, 40, 0);
 // Fields that refuse what was typed are tinted so.
 inline constexpr COLORREF kRefusedColour = RGB(255, 224, 224);
 
+// Posted by the window to itself once the folder box's list has closed, when the box has told all
+// it has to tell about how it closed. Past the trial worker's messages.
+inline constexpr UINT kRecentClosedMessage = WM_APP + 4;
+
 struct SettingsWindow {
   HWND window = nullptr;
   WindowOptions options;
@@ -41,6 +45,9 @@ struct SettingsWindow {
   HBRUSH refusedBrush = nullptr;
   TrialWorker trial;
   std::vector<std::wstring> recent;  // folders, the newest first
+  // The folder box's list is dropped, and a folder was chosen in it (not just stepped to).
+  bool recentDropped = false;
+  bool recentChosen = false;
   LastExport last;
   // What the Warnings list shows, in its order: the slot a row goes to (-1: the folder row).
   std::vector<int> warningSlots;
@@ -53,6 +60,7 @@ void OnCommand(SettingsWindow* w, int id, int code, HWND from);
 void OnNotify(SettingsWindow* w, const NMHDR* header);
 LRESULT OnControlColour(SettingsWindow* w, UINT message, HDC dc, HWND control);
 void OnClose(SettingsWindow* w);  // asks about a running trial and unsaved changes
+void OnRecentClosed(SettingsWindow* w);
 
 // window_build.cpp
 void BuildControls(SettingsWindow* w);

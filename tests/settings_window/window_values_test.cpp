@@ -165,7 +165,10 @@ TEST_F(WindowTest, TheRequestChangesTheCommandLinesAndIsRemembered) {
   EXPECT_TRUE(Holds(Text(kCommandsEdit), L"\"holiday.mkv\""));
 }
 
-TEST_F(WindowTest, RecentFoldersAreOfferedNewestFirstAndOpenWhenChosen) {
+// The recent folders are in the box's list, the newest first. A folder opens once it is chosen:
+// with Enter, or a click, in the dropped list, or with Enter after the arrow keys have stepped to it
+// in the closed box; each step only shows it.
+TEST_F(WindowTest, ARecentFolderOpensWhenChosenNotAtEachArrowStep) {
   const std::string first = MakeTestFolder("first");
   const std::string second = MakeTestFolder("second");
   ASSERT_TRUE(WriteSettings(first, Values("C:\\first\\")));
@@ -174,17 +177,61 @@ TEST_F(WindowTest, RecentFoldersAreOfferedNewestFirstAndOpenWhenChosen) {
   Type(kFolderBox, Wide(second));
   Press(VK_RETURN);
   EXPECT_EQ(AnsiText(kEncoderEdit), "C:\\second\\");
-  Open("");
   HWND box = Item(kFolderBox);
   ASSERT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), 2);
   wchar_t item[MAX_PATH];
   SendMessageW(box, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(item));
   EXPECT_EQ(std::wstring(item), Wide(first));
-  SendMessageW(box, CB_SETCURSEL, 1, 0);
-  SendMessageW(window, WM_COMMAND, MAKEWPARAM(kFolderBox, CBN_SELCHANGE),
-               reinterpret_cast<LPARAM>(box));
-  Pump();
+
+  SetFocus(GetWindow(box, GW_CHILD));
+  for (int step = 0; step < 3 && AnsiText(kFolderBox) != first; ++step) {
+    Press(VK_DOWN);
+    ASSERT_EQ(AnsiText(kEncoderEdit), "C:\\second\\") << "opened at an arrow step";
+    ASSERT_NE(SendMessageW(box, CB_GETCURSEL, 0, 0), CB_ERR);
+  }
+  ASSERT_EQ(AnsiText(kFolderBox), first);
+  Press(VK_RETURN);
   EXPECT_EQ(AnsiText(kEncoderEdit), "C:\\first\\");
+
+  // The dropped list: the newest (the open folder) first, then the one before.
+  SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+  Pump();
+  ASSERT_TRUE(SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0));
+  for (int step = 0; step < 3 && SendMessageW(box, CB_GETCURSEL, 0, 0) != 1; ++step) {
+    Press(VK_DOWN);
+    ASSERT_EQ(AnsiText(kEncoderEdit), "C:\\first\\") << "opened at an arrow step";
+  }
+  ASSERT_EQ(SendMessageW(box, CB_GETCURSEL, 0, 0), 1);
+  Press(VK_RETURN);
+  EXPECT_FALSE(SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(AnsiText(kEncoderEdit), "C:\\second\\");
+  EXPECT_TRUE(asked.empty());
+}
+
+// A remembered folder that has gone since says so once, leaves the list, and the box shows the
+// folder that is open again.
+TEST_F(WindowTest, ARecentFolderThatIsGoneLeavesTheList) {
+  const std::string gone = MakeTestFolder("gone");
+  const std::string kept = MakeTestFolder("kept");
+  ASSERT_TRUE(WriteSettings(kept, Values("C:\\kept\\")));
+  Open(gone);
+  Type(kFolderBox, Wide(kept));
+  Press(VK_RETURN);
+  ASSERT_TRUE(RemoveDirectoryA(gone.c_str()));
+  HWND box = Item(kFolderBox);
+  ASSERT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), 2);
+  SetFocus(GetWindow(box, GW_CHILD));
+  SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+  Press(VK_DOWN);
+  Press(VK_RETURN);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(Holds(asked[0].text, L"There is no folder " + Wide(gone)));
+  EXPECT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), 1);
+  EXPECT_EQ(AnsiText(kFolderBox), kept);
+  EXPECT_EQ(AnsiText(kEncoderEdit), "C:\\kept\\");
+  // And it stays out of the list at the next start.
+  Open("");
+  EXPECT_EQ(SendMessageW(Item(kFolderBox), CB_GETCOUNT, 0, 0), 1);
 }
 
 // A folder dropped on the window, or a file in it, opens that folder.
