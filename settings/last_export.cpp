@@ -90,7 +90,8 @@ LastExport ReadLastExport(const CheckState& state) {
   // Only a folder the plug-in enters has a log of its exports; a name of its own would be taken
   // in whatever folder this program is in.
   if (state.folder.empty()) {
-    last.meaning = L"No folder that the plug-in can use is open, so there is no export log to show.";
+    last.meaning =
+        L"No folder that the plug-in can use is open, so there is no export log to show.";
     return last;
   }
   last.path = WideFromAnsi(state.folder) + WideFromAnsi(ThisGeneration().logName);

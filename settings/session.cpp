@@ -166,7 +166,6 @@ void Analyze(Session* session) {
     for (const std::string& value : edit.values) typed = typed || !value.empty();
     session->dirty = typed;
   } else {
-    session->dirty =
-        session->load == LoadStatus::Loaded && (SettingsEditModified(edit) || refused);
+    session->dirty = session->load == LoadStatus::Loaded && (SettingsEditModified(edit) || refused);
   }
 }

@@ -45,7 +45,7 @@ struct Session {
   CheckState located;  // after LocateSettings: the folder's own findings
   SettingsEdit edit;
   LoadStatus load = LoadStatus::NoFolder;  // how the settings edit came from the folder
-  std::wstring loadProblem;               // why it did not load
+  std::wstring loadProblem;                // why it did not load
   std::wstring unusable;  // why the file cannot be edited, when the check reads it all the same
   bool fromPreset = false;
   Field fields[kSlotCount];

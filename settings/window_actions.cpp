@@ -345,8 +345,11 @@ void Recall(SettingsWindow* w) {
   w->session.request = remembered.request;
   if (remembered.placed) {
     WINDOWPLACEMENT placement = remembered.placement;
-    if (placement.showCmd == SW_SHOWMINIMIZED) placement.showCmd = SW_SHOWNORMAL;
-    // Hidden until the program shows it.
+    // Minimised, it comes back as it was before: maximised, or not.
+    w->maximised =
+        placement.showCmd == SW_SHOWMAXIMIZED ||
+        (placement.showCmd == SW_SHOWMINIMIZED && (placement.flags & WPF_RESTORETOMAXIMIZED));
+    // Hidden until the program shows it (ShowSettingsWindow).
     placement.showCmd = SW_HIDE;
     SetWindowPlacement(w->window, &placement);
   }

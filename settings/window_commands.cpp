@@ -78,6 +78,34 @@ void OnClose(SettingsWindow* w) {
   DestroyWindow(w->window);
 }
 
+bool OnQueryEndSession(SettingsWindow* w, LPARAM reasons) {
+  // Nobody may be there to answer a question: Windows shows the reason given to it instead, and
+  // the user chooses there. A critical end cannot be held up.
+  if (reasons & ENDSESSION_CRITICAL) return true;
+  ShowUnsaved(w);
+  return w->logOffReason.empty();
+}
+
+void OnEndSession(SettingsWindow* w) {
+  CancelTrial(w);
+  w->trial.Join();
+  Remember(w);
+}
+
+void ShowUnsaved(SettingsWindow* w) {
+  const std::wstring reason =
+      w->open && w->session.dirty
+          ? L"The changes to " + SettingsPath(w->session) + L" are not saved."
+          : L"";
+  if (reason == w->logOffReason) return;
+  if (reason.empty()) {
+    ShutdownBlockReasonDestroy(w->window);
+  } else {
+    ShutdownBlockReasonCreate(w->window, reason.c_str());
+  }
+  w->logOffReason = reason;
+}
+
 void OnRecentClosed(SettingsWindow* w) {
   const bool chosen = w->recentChosen;
   w->recentDropped = w->recentChosen = false;

@@ -272,8 +272,8 @@ void ShowTitle(SettingsWindow* w) {
   std::wstring title = WideFromAnsi(ThisGeneration().pluginName) + L" settings";
   if (w->open) {
     title = (w->session.dirty ? L"*" : L"") +
-            (Editable(w->session) ? SettingsName(w->session) + L" - " : L"") +
-            w->session.folder + L" - " + title;
+            (Editable(w->session) ? SettingsName(w->session) + L" - " : L"") + w->session.folder +
+            L" - " + title;
   }
   SetText(w->window, title);
 }
@@ -332,6 +332,7 @@ void ShowAnalysis(SettingsWindow* w) {
   SetText(Control(*w, kCommandsEdit), CommandLines(state));
   EnableWindow(Control(*w, kSaveButton), s.dirty);
   ShowTitle(w);
+  ShowUnsaved(w);
   // Fields whose value cannot be saved get their colour.
   for (int id : {kEncoderEdit, kSubfolderEdit, kPostEdit, kOptionsEdit, kPrefixEdit, kSuffixEdit}) {
     InvalidateRect(Control(*w, id), nullptr, TRUE);

@@ -48,6 +48,8 @@ struct SettingsWindow {
   // The folder box's list is dropped, and a folder was chosen in it (not just stepped to).
   bool recentDropped = false;
   bool recentChosen = false;
+  bool maximised = false;     // as it was left last time
+  std::wstring logOffReason;  // what Windows has been told a log-off waits for; empty: nothing
   LastExport last;
   // What the Warnings list shows, in its order: the slot a row goes to (-1: the folder row).
   std::vector<int> warningSlots;
@@ -60,6 +62,11 @@ void OnCommand(SettingsWindow* w, int id, int code, HWND from);
 void OnNotify(SettingsWindow* w, const NMHDR* header);
 LRESULT OnControlColour(SettingsWindow* w, UINT message, HDC dc, HWND control);
 void OnClose(SettingsWindow* w);  // asks about a running trial and unsaved changes
+// The end of the session: held up, without a question, while there are unsaved changes; when it
+// comes, the trial is stopped and the window remembered, since the process may end unannounced.
+bool OnQueryEndSession(SettingsWindow* w, LPARAM reasons);
+void OnEndSession(SettingsWindow* w);
+void ShowUnsaved(SettingsWindow* w);  // tells Windows why a log-off would wait, or that none would
 void OnRecentClosed(SettingsWindow* w);
 
 // window_build.cpp

@@ -144,8 +144,9 @@ TEST_F(WindowTest, ClosingWithUnsavedChangesAsks) {
   EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), saved);
 }
 
-// The request's file name may name a folder that is not there: the plug-in cannot use the folder for
-// that request, but what the user typed is still theirs, and a better name makes the folder usable.
+// The request's file name may name a folder that is not there: the plug-in cannot use the folder
+// for that request, but what the user typed is still theirs, and a better name makes the folder
+// usable.
 TEST_F(WindowTest, ASaveNameInAMissingFolderKeepsTheEditsAndAnotherNameMakesTheFolderUsableAgain) {
   const std::string folder = MakeTestFolder();
   ASSERT_TRUE(WriteBytes(folder + "Redavuva.txt", kFile));
@@ -184,6 +185,25 @@ TEST_F(WindowTest, ASaveNameInAMissingFolderKeepsTheEditsAndAnotherNameMakesTheF
   EXPECT_TRUE(Holds(Text(kCommandsEdit), L"\"clip.flac\""));
   Press('S', true);
   EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), kFile);
+}
+
+// A log-off is held up while there are unsaved changes, with a reason Windows shows, not with a
+// question of the window's own, which nobody may be there to answer.
+TEST_F(WindowTest, ALogOffIsHeldUpWithoutAQuestionWhileChangesAreUnsaved) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteBytes(folder + "Redavuva.txt", kFile));
+  Open(folder);
+  EXPECT_TRUE(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+  Type(kSuffixEdit, L".ogg");
+  EXPECT_FALSE(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+  EXPECT_TRUE(asked.empty());
+  // The log-off did not happen: the window goes on as before.
+  SendMessageW(window, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+  ASSERT_TRUE(IsWindow(window));
+  EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), kFile);
+  Press('S', true);
+  EXPECT_TRUE(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+  EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(WindowTest, AFolderWithoutSettingsStartsFromAPresetWithTheFfmpegFolder) {

@@ -106,8 +106,8 @@ TEST_F(TrialTest, CancelEndsALongTrial) {
 
 // An encoder that has stopped reading leaves the trial's pump blocked in a write, which only ending
 // the encoder undoes: each way of stopping the trial ends its programs at once.
-TEST_F(TrialTest, CancelAndClosingEndAnEncoderThatStoppedReading) {
-  enum class Way { Cancel, Close };
+TEST_F(TrialTest, CancelClosingAndTheEndOfTheSessionEndAnEncoderThatStoppedReading) {
+  enum class Way { Cancel, Close, SessionEnd };
   struct Case {
     const char* how;
     Way way;
@@ -115,6 +115,7 @@ TEST_F(TrialTest, CancelAndClosingEndAnEncoderThatStoppedReading) {
   const Case cases[] = {
       {"Cancel pressed on the keyboard", Way::Cancel},
       {"the window closed", Way::Close},
+      {"the session ending", Way::SessionEnd},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -136,6 +137,14 @@ TEST_F(TrialTest, CancelAndClosingEndAnEncoderThatStoppedReading) {
       case Way::Close:
         answers = {IDOK};
         SendMessageW(window, WM_CLOSE, 0, 0);
+        break;
+      case Way::SessionEnd:
+        EXPECT_TRUE(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+        SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        // Windows may end the process once the message returns: the trial is over by then, and
+        // what it said is waiting to be shown.
+        Pump();
+        EXPECT_TRUE(Holds(Text(kTryResults), L"scratch folder removed"));
         break;
     }
     if (c.way != Way::Close) {

@@ -8,6 +8,7 @@
 
 #include "common/text.h"
 #include "generation_under_test.h"
+#include "settings/remember.h"
 #include "support/files.h"
 #include "support/paths.h"
 #include "tests/settings_window/window_fixture.h"
@@ -166,8 +167,8 @@ TEST_F(WindowTest, TheRequestChangesTheCommandLinesAndIsRemembered) {
 }
 
 // The recent folders are in the box's list, the newest first. A folder opens once it is chosen:
-// with Enter, or a click, in the dropped list, or with Enter after the arrow keys have stepped to it
-// in the closed box; each step only shows it.
+// with Enter, or a click, in the dropped list, or with Enter after the arrow keys have stepped to
+// it in the closed box; each step only shows it.
 TEST_F(WindowTest, ARecentFolderOpensWhenChosenNotAtEachArrowStep) {
   const std::string first = MakeTestFolder("first");
   const std::string second = MakeTestFolder("second");
@@ -234,6 +235,35 @@ TEST_F(WindowTest, ARecentFolderThatIsGoneLeavesTheList) {
   EXPECT_EQ(SendMessageW(Item(kFolderBox), CB_GETCOUNT, 0, 0), 1);
 }
 
+// Closed maximised, or maximised when the session ends, the window comes back maximised.
+TEST_F(WindowTest, AWindowLeftMaximisedComesBackMaximised) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteSettings(folder, Values(DoubleDir())));
+  Open(folder);
+  ShowWindow(window, SW_MAXIMIZE);
+  Pump();
+  ASSERT_TRUE(IsZoomed(window));
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_FALSE(IsWindow(window));
+  Open(folder);
+  EXPECT_TRUE(IsZoomed(window));
+  EXPECT_TRUE(IsWindowVisible(window));
+  ShowWindow(window, SW_RESTORE);
+  Pump();
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  Open(folder);
+  EXPECT_FALSE(IsZoomed(window));
+
+  ShowWindow(window, SW_MAXIMIZE);
+  Pump();
+  EXPECT_TRUE(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+  SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  // Once the session has ended the process may be gone without its window's end.
+  const Remembered remembered = Recall(registryKey);
+  ASSERT_TRUE(remembered.placed);
+  EXPECT_EQ(remembered.placement.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+}
+
 // A folder dropped on the window, or a file in it, opens that folder.
 TEST_F(WindowTest, ADroppedSettingsFileOpensItsFolder) {
   const std::string folder = MakeTestFolder();
@@ -279,8 +309,8 @@ TEST_F(WindowTest, TheLastExportIsToldInWords) {
   }
 }
 
-// The log is the one beside the settings file the plug-in reads: with no folder it can use, there is
-// none to show, whatever log lies in the folder the program happens to be in.
+// The log is the one beside the settings file the plug-in reads: with no folder it can use, there
+// is none to show, whatever log lies in the folder the program happens to be in.
 TEST_F(WindowTest, NoLogIsShownWithoutAFolderThePluginCanUse) {
   const std::string folder = MakeTestFolder();
   ASSERT_TRUE(WriteSettings(folder, Values(DoubleDir())));
@@ -288,7 +318,8 @@ TEST_F(WindowTest, NoLogIsShownWithoutAFolderThePluginCanUse) {
   ASSERT_TRUE(WriteBytes(folder + logName, "<ABORT in 2> holiday\r\n"));
   // A folder whose name the ANSI code page cannot hold (which the tests' clean-up cannot name).
   const std::wstring unusable = Wide(MakeTestFolder("unusable")) + L"\u4E2D\\";
-  ASSERT_TRUE(CreateDirectoryW(unusable.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  ASSERT_TRUE(CreateDirectoryW(unusable.c_str(), nullptr) ||
+              GetLastError() == ERROR_ALREADY_EXISTS);
   struct Case {
     const char* what;
     std::wstring folder;
@@ -305,7 +336,8 @@ TEST_F(WindowTest, NoLogIsShownWithoutAFolderThePluginCanUse) {
       Press(VK_RETURN);
       ASSERT_EQ(Text(kFolderBox), c.folder);
     }
-    EXPECT_EQ(Text(kLastMeaning).find(L"stopped at"), std::wstring::npos) << ToUtf8(Text(kLastMeaning));
+    EXPECT_EQ(Text(kLastMeaning).find(L"stopped at"), std::wstring::npos)
+        << ToUtf8(Text(kLastMeaning));
     EXPECT_EQ(Text(kLastLog), L"");
   }
   Close();
