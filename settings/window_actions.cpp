@@ -83,13 +83,23 @@ int Ask(SettingsWindow* w, const std::wstring& text, UINT buttons) {
 }
 
 void OpenFolderInWindow(SettingsWindow* w, const std::wstring& typed) {
-  if (w->trial.Running()) return;
+  if (w->trial.Running()) {
+    SetStatus(w, L"A trial is running: another folder can be opened once it has ended (Esc "
+                 L"cancels it).");
+    return;
+  }
+  // An empty box names no folder (the program's own current folder is nobody's choice).
+  if (typed.find_first_not_of(L' ') == std::wstring::npos) {
+    SetStatus(w, L"Type the folder to open, or choose it with Browse.");
+    SetFocus(Control(*w, kFolderBox));
+    return;
+  }
   std::wstring folder = FullFolderPath(typed);
   // A settings file (or any file) stands for its folder.
   if (IsFile(folder)) folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
   if (!IsFolder(folder)) {
-    // A recent folder that has gone since leaves the list, and the box shows the open one again;
-    // a folder typed stays, to be put right.
+    // A recent folder that has gone since leaves the list; what was typed stays in the box, to
+    // be put right.
     const bool wasRecent = RemoveRecent(&w->recent, WithBackslash(folder));
     Ask(w,
         L"There is no folder " + folder + L"." +
@@ -97,9 +107,6 @@ void OpenFolderInWindow(SettingsWindow* w, const std::wstring& typed) {
         MB_OK | MB_ICONWARNING);
     if (wasRecent) {
       ShowRecent(w);
-      w->filling = true;
-      SetText(Control(*w, kFolderBox), w->open ? w->session.folder : L"");
-      w->filling = false;
       Remember(w);
     }
     SetFocus(Control(*w, kFolderBox));

@@ -110,11 +110,17 @@ void OnRecentClosed(SettingsWindow* w) {
   const bool chosen = w->recentChosen;
   w->recentDropped = w->recentChosen = false;
   if (!chosen) return;
-  const LRESULT index = SendMessageW(Control(*w, kFolderBox), CB_GETCURSEL, 0, 0);
+  HWND box = Control(*w, kFolderBox);
+  const LRESULT index = SendMessageW(box, CB_GETCURSEL, 0, 0);
   if (index >= 0 && static_cast<size_t>(index) < w->recent.size()) {
     const std::wstring folder = w->recent[static_cast<size_t>(index)];
     OpenFolderInWindow(w, folder);
   }
+  // A choice that did not open (kept unsaved changes, a folder gone) leaves the box showing the
+  // folder that is open, not one that is not.
+  w->filling = true;
+  SetText(box, w->open ? w->session.folder : L"");
+  w->filling = false;
 }
 
 void OnCommand(SettingsWindow* w, int id, int code, HWND from) {

@@ -2,6 +2,7 @@
 // that goes on answering while the trial runs.
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,19 @@ TEST_F(TrialTest, TryStaysDisabledWhileATrialRunsWhateverElseIsDone) {
   EXPECT_TRUE(Holds(Text(kStatusBar), L"Filled in from the preset"));
   EXPECT_FALSE(IsWindowEnabled(Item(kTryButton)));
   EXPECT_TRUE(Running());
+  // Another folder dropped on the window meanwhile says why it does not open.
+  const std::wstring other = Wide(MakeTestFolder("other"));
+  const size_t bytes = sizeof(DROPFILES) + (other.size() + 2) * sizeof(wchar_t);
+  HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+  auto* files = static_cast<DROPFILES*>(GlobalLock(drop));
+  files->pFiles = sizeof(DROPFILES);
+  files->fWide = TRUE;
+  memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), other.c_str(),
+         other.size() * sizeof(wchar_t));
+  GlobalUnlock(drop);
+  SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);  // the window frees it
+  EXPECT_TRUE(Holds(Text(kStatusBar), L"once it has ended"));
+  EXPECT_EQ(AnsiText(kFolderBox), folder);
 }
 
 // The report of a trial of five jobs with long values and ffmpeg's own lines runs past what an edit

@@ -235,6 +235,34 @@ TEST_F(WindowTest, ARecentFolderThatIsGoneLeavesTheList) {
   EXPECT_EQ(SendMessageW(Item(kFolderBox), CB_GETCOUNT, 0, 0), 1);
 }
 
+// The box shows the folder that is open whenever no other opens: Enter in an empty box names no
+// folder, and a recent folder chosen while the user keeps their unsaved changes stays unopened.
+TEST_F(WindowTest, TheFolderBoxShowsTheOpenFolderWhenNoOtherOpens) {
+  const std::string first = MakeTestFolder("first");
+  const std::string second = MakeTestFolder("second");
+  ASSERT_TRUE(WriteSettings(first, Values("C:\\first\\")));
+  ASSERT_TRUE(WriteSettings(second, Values("C:\\second\\")));
+  Open(second);
+  Open(first);
+  Type(kSuffixEdit, L".ogg");
+  Type(kFolderBox, L"");
+  Press(VK_RETURN);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(Holds(Text(kStatusBar), L"Type the folder"));
+  HWND box = Item(kFolderBox);
+  SetFocus(GetWindow(box, GW_CHILD));
+  SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+  for (int step = 0; step < 3 && AnsiText(kFolderBox) != second; ++step) Press(VK_DOWN);
+  ASSERT_EQ(AnsiText(kFolderBox), second);
+  answers = {IDCANCEL};
+  Press(VK_RETURN);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(Holds(asked[0].text, L"are not saved"));
+  EXPECT_EQ(AnsiText(kFolderBox), first);
+  EXPECT_EQ(AnsiText(kEncoderEdit), "C:\\first\\");
+  EXPECT_EQ(Text(kSuffixEdit), L".ogg");
+}
+
 // Closed maximised, or maximised when the session ends, the window comes back maximised.
 TEST_F(WindowTest, AWindowLeftMaximisedComesBackMaximised) {
   const std::string folder = MakeTestFolder();
