@@ -10,9 +10,11 @@
 namespace {
 
 std::string CurrentFolder() {
-  char buffer[MAX_PATH + 1];
-  const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
-  std::string folder(buffer, length < sizeof buffer ? length : 0);
+  // Asked for its size first: under a double-byte code page a folder of fewer than MAX_PATH
+  // characters can take more than MAX_PATH bytes.
+  std::string folder(GetCurrentDirectoryA(0, nullptr), '\0');
+  const DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(folder.size()), folder.data());
+  folder.resize(length < folder.size() ? length : 0);
   // A double-byte character's trail byte can be a backslash.
   if (!EndsWithSeparator(folder.c_str())) folder += '\\';
   return folder;
