@@ -315,3 +315,44 @@ def test_a_flood_of_one_mistake_is_one_warning_with_its_count(export_dir, label,
         more = int(re.search(r"\(and (\d+) more like it\)", cut[0])[1])
         assert more == (5 << 20) // 511 - 1
     assert len(report.raw) < 64 << 10
+
+
+def folder_of_length(parent, length):
+    """A new folder under parent whose Windows path is length characters long."""
+    folder = os.path.join(parent, "long")
+    while len(wp.wine_path(folder)) < length:
+        folder = os.path.join(folder, "x" * min(200, length - len(wp.wine_path(folder)) - 1))
+    os.makedirs(folder)
+    assert len(wp.wine_path(folder)) == length
+    return folder
+
+
+# Windows takes relative names of at most 259 characters with the current folder, and the plug-in
+# names its settings file relative to the output folder: in a long folder its search, or the open
+# of a long name that the search found, fails. Wine takes longer ones, so an export under Wine
+# cannot show it; the words must give the lengths.
+LONG_FOLDERS = [
+    # the folder's length, the settings file's name, the warnings
+    (245, "Redavuva.txt", []),
+    (250, "Redavuva.txt", [
+        '"Redavuva.txt" matches Redavuva*.txt, but the plug-in\'s search here names 264 '
+        "characters, more than the 259 that Windows takes: neither plug-in reads it",
+        "no settings file that the plug-in finds: its search here names 264 characters, more "
+        "than the 259 that Windows takes, so an export into this folder starts nothing, writes "
+        "nothing and still reports success, whatever settings file it holds; use a shorter "
+        "folder"]),
+    (240, "Redavuva-h264-aac-mp4.txt", [
+        'the settings file "Redavuva-h264-aac-mp4.txt" cannot be opened: its full path is 266 '
+        "characters, more than the 259 that Windows opens, so every slot is empty and no job "
+        "runs"]),
+]
+
+
+@pytest.mark.parametrize("length,name,warnings", LONG_FOLDERS,
+                         ids=[f"{c[0]} {c[1]}" for c in LONG_FOLDERS])
+def test_in_a_long_folder_the_words_give_the_length_windows_refuses(scratch, encoder, length, name,
+                                                                    warnings):
+    folder = folder_of_length(scratch, length)
+    wp.write_settings(folder, cs.clean_settings(encoder), name=name)
+    report = cs.run_check([wp.wine_path(folder)])
+    assert (report.exit_code, report.warnings) == (1 if warnings else 0, warnings), report.explain()
