@@ -795,6 +795,13 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
   return result;
 }
 
+std::vector<WrittenFile> FilesOfOutputName(const std::string& name, int arg, const std::string& by) {
+  std::vector<WrittenFile> files;
+  const std::string utf8 = Narrow(CP_UTF8, Widen(GetACP(), name.data(), name.size()));
+  Scanner(&files).Url(arg, by, utf8, true, Numbered(utf8));
+  return files;
+}
+
 std::string DescribeWrite(const WrittenFile& file) {
   const std::string who = file.by + " (argument " + std::to_string(file.arg) + ")";
   std::string what = file.path;

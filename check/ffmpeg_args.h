@@ -105,6 +105,10 @@ struct FfmpegLine {
 
 FfmpegLine ScanFfmpegLine(const std::string& line);
 
+// The files that an output argument of this text (in the ANSI code page) makes ffmpeg write when
+// no format is given, recorded as argument arg written by "by".
+std::vector<WrittenFile> FilesOfOutputName(const std::string& name, int arg, const std::string& by);
+
 // "-progress (argument 15) writes C:\progress-x.txt, a full path outside the folder".
 std::string DescribeWrite(const WrittenFile& file);
 

@@ -120,49 +120,69 @@ void ReportJobList(CheckState* state) {
   }
 }
 
-// Where each running job's output lands, and whether ffmpeg can write it there.
+const char* WhatTheExportDoes(WritePlace place) {
+  return place == WritePlace::Leaves    ? "; the export writes it there"
+         : place == WritePlace::Network ? "; the export sends it there"
+                                        : "";
+}
+
+// Where each running job's output lands, as ffmpeg reads its name, and whether ffmpeg can write
+// it there.
 void CheckOutputs(CheckState* state, const std::string& subfolder) {
   for (int i = 0; i < state->plan.count; ++i) {
     const int k = state->plan.started[i];
-    const std::string& output = state->jobs[k].output;
+    const std::string& name = state->jobs[k].output;
+    // The template names the job's own output last; unless a quote in a value has changed how
+    // the line is read, ffmpeg reads it there, with the format the options give.
+    const FfmpegLine scanned = ScanFfmpegLine(state->jobs[k].command.text);
+    const int own = static_cast<int>(scanned.args.size()) - 1;
+    const bool asMeant = own > 0 && scanned.args[own].text == name;
+    const std::vector<WrittenFile> files =
+        asMeant ? scanned.files : FilesOfOutputName(name, own, "the job's output");
     const int slot = NameSuffixSlot(k);
     const std::string stops = ": ffmpeg cannot write it, and the export stops at job " +
                               std::to_string(k);
-    if (IsNetworkPath(output)) {
-      Line(state, "  " + JobName(k) + " writes to the network path " + Quoted(output) +
-                      ", which the check does not look up; the export will");
-      continue;
+    for (const WrittenFile& file : files) {
+      // A URL, or the outputs of tee, crypto: and the like, are the options' warnings.
+      if (file.arg != own || !file.whole) continue;
+      const std::string& output = file.path;
+      if (IsNetworkPath(output)) {
+        Line(state, "  " + JobName(k) + " writes to the network path " + Quoted(output) +
+                        ", which the check does not look up; the export will");
+        continue;
+      }
+      const std::string full = FullName(*state, output);
+      if (full.empty()) continue;
+      if (file.place == WritePlace::Leaves) {
+        WarnSlot(state, FindingKind::OutputOutsideFolder, slot,
+                 JobName(k) + " writes its output outside the output folder, as " + full +
+                     " (the export overwrites a file of that name)");
+      }
+      const std::wstring wide = WideFromAnsi(full);
+      if (wide.size() > kLongestFilePath || LongestComponent(wide) > kLongestComponent) {
+        WarnSlot(state, FindingKind::OutputPathTooLong, slot,
+                 JobName(k) + "'s output " + full + " is " + std::to_string(wide.size()) +
+                     " characters long, and Windows opens files of at most " +
+                     std::to_string(kLongestFilePath) + " characters with names of at most " +
+                     std::to_string(kLongestComponent) + stops);
+        continue;
+      }
+      const std::string folder = FolderOfPath(full);
+      if (folder.empty() || IsFolder(WideFromAnsi(folder)) ||
+          (!subfolder.empty() && _stricmp(folder.c_str(), (subfolder + "\\").c_str()) == 0)) {
+        continue;
+      }
+      std::string hint;
+      if (subfolder.empty() && state->names.baseName[0] != '\0' &&
+          _stricmp(folder.c_str(),
+                   FullName(*state, std::string(state->names.baseName) + "\\").c_str()) == 0) {
+        hint = " (the sub-folder named after the export is made only when subfolderFlag, line 2, "
+               "is set)";
+      }
+      WarnSlot(state, FindingKind::OutputFolderMissing, slot,
+               JobName(k) + " writes " + Quoted(state->jobs[k].output) + " into the folder " +
+                   folder + ", which does not exist" + stops + hint);
     }
-    const std::string full = FullName(*state, output);
-    if (full.empty()) continue;
-    if (LeavesFolder(output)) {
-      WarnSlot(state, FindingKind::OutputOutsideFolder, slot,
-               JobName(k) + " writes its output outside the output folder, as " + full +
-                   " (the export overwrites a file of that name)");
-    }
-    const std::wstring wide = WideFromAnsi(full);
-    if (wide.size() > kLongestFilePath || LongestComponent(wide) > kLongestComponent) {
-      WarnSlot(state, FindingKind::OutputPathTooLong, slot,
-               JobName(k) + "'s output " + full + " is " + std::to_string(wide.size()) +
-                   " characters long, and Windows opens files of at most " +
-                   std::to_string(kLongestFilePath) + " characters with names of at most " +
-                   std::to_string(kLongestComponent) + stops);
-      continue;
-    }
-    const std::string folder = FolderOfPath(full);
-    if (folder.empty() || IsFolder(WideFromAnsi(folder)) ||
-        (!subfolder.empty() && _stricmp(folder.c_str(), (subfolder + "\\").c_str()) == 0)) {
-      continue;
-    }
-    std::string hint;
-    if (subfolder.empty() && state->names.baseName[0] != '\0' &&
-        _stricmp(folder.c_str(), FullName(*state, std::string(state->names.baseName) + "\\").c_str()) == 0) {
-      hint = " (the sub-folder named after the export is made only when subfolderFlag, line 2, "
-             "is set)";
-    }
-    WarnSlot(state, FindingKind::OutputFolderMissing, slot,
-             JobName(k) + " writes " + Quoted(output) + " into the folder " + folder +
-                 ", which does not exist" + stops + hint);
   }
 }
 
@@ -190,11 +210,8 @@ void CheckWrites(CheckState* state) {
         }
         continue;
       }
-      const char* what = file.place == WritePlace::Leaves    ? "; the export writes it there"
-                         : file.place == WritePlace::Network ? "; the export sends it there"
-                                                             : "";
       WarnSlot(state, FindingKind::OptionsWriteOutside, OptionsSlot(k),
-               JobName(k) + " options: " + DescribeWrite(file) + what);
+               JobName(k) + " options: " + DescribeWrite(file) + WhatTheExportDoes(file.place));
     }
   }
 }

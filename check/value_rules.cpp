@@ -66,43 +66,6 @@ bool HasExtension(const std::string& name) {
   return extension[0] == '.' && extension[1] != '\0';
 }
 
-bool LeavesFolder(const std::string& name) {
-  if (name.empty()) return false;
-  if (IsSeparator(name[0]) || IsAbsolutePath(name)) return true;
-  const size_t scheme = SchemeLength(name);
-  if (scheme > 0) {
-    // A file: URL names a file; any other names a protocol's place, outside every folder.
-    return _strnicmp(name.c_str(), "file:", 5) != 0 || scheme != 4 || LeavesFolder(name.substr(5));
-  }
-  // Components, stepped with CharNextA so that a double-byte character's trail byte is no
-  // separator; ".." climbs one folder, and out of this one when it climbs more than it went in.
-  int depth = 0;
-  const char* start = name.c_str();
-  for (const char* p = start;; p = CharNextA(p)) {
-    if (*p == '\0' || IsSeparator(*p)) {
-      const std::string part(start, static_cast<size_t>(p - start));
-      if (part == "..") {
-        if (--depth < 0) return true;
-      } else if (!part.empty() && part != ".") {
-        ++depth;
-      }
-      if (*p == '\0') return false;
-      start = p + 1;
-    }
-  }
-}
-
-size_t SchemeLength(const std::string& name) {
-  if (name.empty() || !IsLetter(name[0])) return 0;
-  size_t i = 1;
-  while (i < name.size() && (IsLetter(name[i]) || (name[i] >= '0' && name[i] <= '9') ||
-                             name[i] == '+' || name[i] == '-' || name[i] == '.')) {
-    ++i;
-  }
-  // One letter before the colon is a drive.
-  return i >= 2 && i < name.size() && name[i] == ':' ? i : 0;
-}
-
 bool IsAbsolutePath(const std::string& name) {
   if (name.empty()) return false;
   if (IsSeparator(name[0])) return true;

@@ -19,15 +19,6 @@ bool LooksLikeOptions(const std::string& value);
 // last folder separator.
 bool HasExtension(const std::string& name);
 
-// True when a file name leaves the folder it is relative to: absolute, on a drive, a UNC path, a
-// URL other than a relative file: one, or climbing out with "..". A colon after a word that is no
-// URL scheme ("clip -c:v") leaves nothing.
-bool LeavesFolder(const std::string& name);
-
-// The length of a URL's scheme ("file", "udp"), before the colon that ends it; 0 when the name
-// begins with none. A drive letter is no scheme.
-size_t SchemeLength(const std::string& name);
-
 // True when a name is absolute or names a drive: it does not lie under the current folder.
 bool IsAbsolutePath(const std::string& name);
 

@@ -36,6 +36,11 @@ def clean_with(**changes):
     return lines
 
 
+def parent_of(enc):
+    """The folder that holds the export folder (and the encoder's), with its final backslash."""
+    return enc[:-len("encoder\\")]
+
+
 def utf16(with_mark):
     """The clean settings as Notepad saves them as "Unicode": UTF-16 little-endian."""
     def lines(enc):
@@ -186,6 +191,14 @@ CASES = [
         "belongs to the output's name"]),
     Case("a namePrefix that climbs out of the folder", clean_with(l6="..\\"), lambda enc: [
         "job 0 (audio) writes its output outside the output folder, as "]),
+    # ffmpeg takes "file:" off a name, and sends a name with another known scheme over the network.
+    Case("a namePrefix that is a file: URL climbing out of the folder", clean_with(l6="file:..\\"),
+         lambda enc: ["job 0 (audio) writes its output outside the output folder, as "
+                      f"{parent_of(enc)}clip.flac (the export overwrites a file of that name)"]),
+    Case("a namePrefix that is a network URL", clean_with(l6="udp://127.0.0.1:1234/"),
+         lambda enc: ["job 0 (audio) options: the job's output (argument 14) sends to "
+                      "udp://127.0.0.1:1234/clip.flac over the network; the export sends it "
+                      "there"]),
     Case("a namePrefix naming a folder that does not exist", clean_with(l6="NoSuchSub\\"),
          lambda enc: ['job 0 (audio) writes "NoSuchSub\\clip.flac" into the folder ']),
     Case("an absolute namePrefix naming a folder that does not exist",
