@@ -386,23 +386,54 @@ bool NamesNoFile(const std::string& format) {
   return format == "null" || format == "sdl" || format == "sdl2";
 }
 
+// The scheme of a name that ffmpeg opens through its protocols, as libavformat finds it: the
+// letters, digits and "+-." before a ':', unless the name starts with a drive ("C:"). False for
+// a name without one.
+bool SplitScheme(const std::string& url, std::string* scheme, std::string* rest) {
+  static const char kSchemeChars[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.";
+  const size_t length = std::strspn(url.c_str(), kSchemeChars);
+  const bool drive = url.size() > 1 && url[1] == ':';
+  if (length >= url.size() || url[length] != ':' || drive) return false;
+  *scheme = url.substr(0, length);
+  *rest = url.substr(length + 1);
+  return true;
+}
+
+// Input formats whose name is no file: filter graphs and Windows' capture devices.
+bool InputNamesNoFile(const std::string& format) {
+  return format == "lavfi" || format == "dshow" || format == "gdigrab" || format == "vfwcap";
+}
+
+// A file that ffmpeg reads by the argument's whole text, when its name is relative to the folder
+// it runs in or to that folder's drive ("\x", "C:x").
+void AddRead(std::vector<InputFile>* reads, int arg, const std::string& text) {
+  std::string path = text;
+  std::string scheme;
+  std::string rest;
+  if (SplitScheme(text, &scheme, &rest)) {
+    if (FindScheme(scheme) != Scheme::File) return;
+    path = rest;
+  }
+  if (path.empty() || path == "-") return;  // "-" is standard input
+  const bool share = path.size() > 1 && IsSeparator(path[0]) && IsSeparator(path[1]);
+  const bool full = path.size() > 2 && path[1] == ':' && IsSeparator(path[2]);
+  if (share || full) return;
+  reads->push_back({arg, AnsiFromUtf8(path)});
+}
+
 class Scanner {
  public:
   explicit Scanner(std::vector<WrittenFile>* files) : files_(files) {}
 
-  // A name that ffmpeg opens through its protocols. The scheme is found as libavformat finds it:
-  // the letters, digits and "+-." before a ':', unless the name starts with a drive ("C:").
+  // A name that ffmpeg opens through its protocols.
   void Url(int arg, const std::string& by, const std::string& url, bool whole, WrittenName kind) {
-    static const char kSchemeChars[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.";
-    const size_t length = std::strspn(url.c_str(), kSchemeChars);
-    const bool drive = url.size() > 1 && url[1] == ':';
-    if (length >= url.size() || url[length] != ':' || drive) {
+    std::string scheme;
+    std::string rest;
+    if (!SplitScheme(url, &scheme, &rest)) {
       Path(arg, by, url, url, whole, kind);
       return;
     }
-    const std::string scheme = url.substr(0, length);
-    const std::string rest = url.substr(length + 1);
     // Of "a+b:" schemes only crypto's are protocols ("crypto+file:x.mp4").
     const size_t plus = scheme.find('+');
     const Scheme found = FindScheme(scheme.substr(0, plus));
@@ -711,6 +742,21 @@ std::string PrefixDigits(const std::string& prefix) {
   return digits;
 }
 
+// A '%', digits and 'd', as a picture's name gives the frame number; "%%" is a '%' of its own.
+bool HasFrameNumber(const std::string& text) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '%') continue;
+    size_t next = at + 1;
+    if (next < text.size() && text[next] == '%') {
+      at = next;
+      continue;
+    }
+    while (next < text.size() && text[next] >= '0' && text[next] <= '9') ++next;
+    if (next < text.size() && text[next] == 'd') return true;
+  }
+  return false;
+}
+
 constexpr const char* kMissingFolder = "no-such-folder\\";
 
 }  // namespace
@@ -754,6 +800,7 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
       const std::string& muxer = format == "fifo" && !fifoFormat.empty() ? fifoFormat : format;
       if (use.role == ArgRole::Input) {
         if (format == "lavfi") scanner.Graph(arg, "the lavfi input", text);
+        if (!InputNamesNoFile(format)) AddRead(&result.reads, arg, text);
       } else if (muxer == "tee") {
         scanner.Tee(arg, "an output of -f tee", text);
       } else if (text != "-" && !NamesNoFile(muxer)) {
@@ -775,6 +822,7 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
       if (option == "fifo_format") fifoFormat = text;
       if (option == "pass") passArg = arg;
       if (option == "passlogfile") passLogFile = true;
+      if (option == "attach") AddRead(&result.reads, arg, text);
       if (option == "progress" && text == "-") continue;  // standard output, as for an output
       if (option == "dump_attachment" && text.empty()) {
         scanner.Unseen(arg, texts[use.optionArg],
@@ -826,7 +874,7 @@ std::vector<WrittenFile> FilesOutsideFolder(const FfmpegLine& scanned) {
 }
 
 TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, int job,
-                    const FolderLookup& lookUpFolder) {
+                    const FolderLookup& lookUpFolder, const InputLookup& findInput) {
   TrialPlan plan;
   const FfmpegLine scanned = ScanFfmpegLine(line);
   if (!scanned.split) {
@@ -835,7 +883,12 @@ TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, i
                              "system's code page, so the check cannot tell what ffmpeg writes"});
     return plan;
   }
-  std::vector<std::pair<int, std::string>> replaced;  // in the order of their arguments
+  struct Replaced {
+    int arg;
+    std::string bytes;  // what takes the argument's place in the line
+    std::string text;   // the argument that ffmpeg then gets
+  };
+  std::vector<Replaced> replaced;
   for (const WrittenFile& file : scanned.files) {
     if (file.place == WritePlace::Stays) {
       plan.staying.push_back(file);
@@ -858,17 +911,35 @@ TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, i
                                    std::to_string(file.arg) + FormatExtension(file.name);
       if (redirect.folder == TargetFolder::Missing) name = kMissingFolder + name;
       redirect.to = WithBackslash(scratchFolder) + name;
-      replaced.emplace_back(file.arg, name);
+      replaced.push_back({file.arg, name, name});
       plan.redirects.push_back(redirect);
     } else {
       plan.refusals.push_back({file.arg, DescribeWrite(file) + "; " + WhyNotMoved(file)});
     }
   }
+  for (const InputFile& read : scanned.reads) {
+    const std::string full = findInput(read.path);
+    if (full.empty()) continue;
+    // ffmpeg reads a picture's name with a frame number's "%d" as a pattern for numbered names.
+    if (scanned.uses[static_cast<size_t>(read.arg)].role == ArgRole::Input &&
+        HasFrameNumber(FolderOf(Narrow(CP_UTF8, Widen(GetACP(), full.data(), full.size()))))) {
+      plan.refusals.push_back(
+          {read.arg, "argument " + std::to_string(read.arg) + " reads " + read.path +
+                         " from the output folder, and given in full as " + full +
+                         " the folder's \"%d\" would make ffmpeg read a pattern for numbered "
+                         "pictures"});
+      continue;
+    }
+    replaced.push_back({read.arg, "\"" + full + "\"", full});
+    plan.inputs.push_back({read.arg, read.path, full});
+  }
+  std::sort(replaced.begin(), replaced.end(),
+            [](const Replaced& a, const Replaced& b) { return a.arg < b.arg; });
   size_t copied = 0;
-  for (const auto& [arg, name] : replaced) {
-    const CommandArg& old = scanned.args[static_cast<size_t>(arg)];
+  for (const Replaced& one : replaced) {
+    const CommandArg& old = scanned.args[static_cast<size_t>(one.arg)];
     plan.line.append(line, copied, old.begin - copied);
-    plan.line += name;
+    plan.line += one.bytes;
     copied = old.end;
   }
   plan.line.append(line, copied, std::string::npos);
@@ -879,8 +950,8 @@ TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, i
   bool same = again.split && again.args.size() == scanned.args.size();
   for (size_t i = 0; same && i < again.args.size(); ++i) {
     std::string expected = scanned.args[i].text;
-    for (const auto& [arg, name] : replaced) {
-      if (static_cast<size_t>(arg) == i) expected = name;
+    for (const Replaced& one : replaced) {
+      if (static_cast<size_t>(one.arg) == i) expected = one.text;
     }
     same = again.args[i].text == expected && again.uses[i].role == scanned.uses[i].role;
   }

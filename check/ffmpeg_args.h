@@ -10,8 +10,9 @@
 //   graph_file, the attachments that -dump_attachment "" names its files after) are reported as
 //   unknown places, never as safe ones; so is a URL scheme that the build does not write to,
 //   though ffmpeg would only fail on it.
-// - Only what ffmpeg writes: inputs (-i, the movie filter) are read in a trial as in the export,
-//   over the network too.
+// - Inputs are read in a trial as in the export, over the network too; of the files that it reads
+//   from the folder it runs in, only those named by a whole argument (-i, -attach) are found from
+//   the export's folder, not those inside a longer one (the movie filter, a font of drawtext).
 // - Files that a muxer makes beside an output (segments, playlists, keys, temporary files) go
 //   where the output goes and are not listed apart; nor are files that an encoder library makes
 //   beside a listed one (x264's .mbtree beside its stats).
@@ -96,11 +97,19 @@ struct WrittenFile {
                        // argument moves the file and changes nothing else
 };
 
+// A file that ffmpeg reads by a whole argument (-i, -attach) named relative to the folder it runs
+// in, or to that folder's drive.
+struct InputFile {
+  int arg = 0;
+  std::string path;  // the name, "file:" removed
+};
+
 struct FfmpegLine {
   bool split = false;  // false: the line could not be split, and nothing below is filled in
   std::vector<CommandArg> args;
   std::vector<ArgUse> uses;
   std::vector<WrittenFile> files;  // in the order of their arguments
+  std::vector<InputFile> reads;     // in the order of their arguments
 };
 
 FfmpegLine ScanFfmpegLine(const std::string& line);
@@ -127,6 +136,17 @@ enum class TargetFolder {
   NotLookedUp,  // a share's: the trial writes in the scratch folder as if it were there
 };
 
+// Where the export finds a file that a job reads by a relative name (an InputFile's path): its full
+// path from the folder the export runs in, or "" when nothing is there.
+using InputLookup = std::function<std::string(const std::string& path)>;
+
+// A file that the job reads from the export's folder, passed to the trial by its full name.
+struct InputPass {
+  int arg = 0;
+  std::string from;  // the name as the job gives it
+  std::string to;    // its full path
+};
+
 struct Redirect {
   int arg = 0;
   std::string from;  // the file's path as the job names it
@@ -145,6 +165,7 @@ struct TrialPlan {
   bool tryable = false;  // every file it writes then lands in the scratch folder
   std::string line;      // the command line to try: the job's, with each redirect made
   std::vector<Redirect> redirects;
+  std::vector<InputPass> inputs;
   std::vector<std::string> folders;  // to make in the scratch folder before the trial: the folders
                                      // of staying names that the export's folder holds
   std::vector<Refusal> refusals;     // one per file that must not be written, if any
@@ -155,7 +176,9 @@ struct TrialPlan {
 // redirected-job<job>-arg<argument> and the name's extension, or for a -passlogfile prefix
 // redirected-passlog-<8 hex digits of the prefix>, the same in every job, so that a second pass
 // finds the first one's log. A file whose folder is missing gets a name in no-such-folder\, which
-// the trial must never make, so that ffmpeg fails there as in the export. The job can be tried
-// when every such file moves and the changed line, split again, writes nothing else outside.
+// the trial must never make, so that ffmpeg fails there as in the export. A file that the job
+// reads by a relative name, and that the export finds, is passed by its full path in quotes. The
+// job can be tried when every such file moves and the changed line, split again, writes nothing
+// else outside.
 TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, int job,
-                    const FolderLookup& lookUpFolder);
+                    const FolderLookup& lookUpFolder, const InputLookup& findInput);

@@ -225,6 +225,9 @@ std::string Job(const std::string& options, const std::string& name = "clip.vide
   return kJobHead + (" " + options) + " \"" + name + "\"";
 }
 
+// An export folder that holds none of the files a job reads.
+const InputLookup kNoInputs = [](const std::string&) { return std::string(); };
+
 struct Written {
   int arg;
   std::string path;
@@ -429,7 +432,8 @@ TEST(FfmpegArgsScan, DoubleByteNamesUnderCodePage932) {
   EXPECT_EQ(scanned.files[1].place, WritePlace::Stays);
   EXPECT_EQ(scanned.files[1].folder, "\x95\x5C\\..\\");
   const TrialPlan plan = PlanTrial(Job("-f mp4 C:\\\x95\x5C.mp4"), "C:\\s", 2,
-                                   [](const std::string& folder) { return folder == "C:\\"; });
+                                   [](const std::string& folder) { return folder == "C:\\"; },
+                                   kNoInputs);
   ASSERT_EQ(plan.redirects.size(), 1u);
   EXPECT_EQ(plan.redirects[0].to, "C:\\s\\redirected-job2-arg16.mp4");
 }
@@ -449,6 +453,7 @@ TEST(FfmpegArgsScan, PlainCheckNamesWhatTheExportWritesOutside) {
 }
 
 const char kScratch[] = "C:\\Temp\\check scratch";
+
 
 // A caller's answer about folders, with the questions kept.
 struct Folders {
@@ -524,7 +529,7 @@ TEST(FfmpegArgsPlan, RedirectsWholeArgumentsIntoTheScratchFolder) {
   for (Case& c : cases) {
     SCOPED_TRACE(c.line);
     Folders folders{c.present, {}};
-    const TrialPlan plan = PlanTrial(c.line, kScratch, 2, folders.Ask());
+    const TrialPlan plan = PlanTrial(c.line, kScratch, 2, folders.Ask(), kNoInputs);
     EXPECT_TRUE(plan.tryable);
     EXPECT_TRUE(plan.refusals.empty());
     EXPECT_EQ(plan.line, Replace(c.line, c.from, c.name));
@@ -538,12 +543,12 @@ TEST(FfmpegArgsPlan, RedirectsWholeArgumentsIntoTheScratchFolder) {
 // A second pass reads the log that the first wrote: both jobs' trials name it alike.
 TEST(FfmpegArgsPlan, PassLogPrefixIsTheSameInEveryJob) {
   Folders folders{{"C:\\logs\\", "c:/LOGS/"}, {}};
-  const TrialPlan first =
-      PlanTrial(Job("-pass 1 -passlogfile C:\\logs\\x -f null NUL"), kScratch, 1, folders.Ask());
-  const TrialPlan second =
-      PlanTrial(Job("-pass 2 -passlogfile c:/LOGS/X"), kScratch, 2, folders.Ask());
-  const TrialPlan other =
-      PlanTrial(Job("-pass 1 -passlogfile C:\\logs\\y"), kScratch, 1, folders.Ask());
+  const TrialPlan first = PlanTrial(Job("-pass 1 -passlogfile C:\\logs\\x -f null NUL"), kScratch,
+                                    1, folders.Ask(), kNoInputs);
+  const TrialPlan second = PlanTrial(Job("-pass 2 -passlogfile c:/LOGS/X"), kScratch, 2,
+                                     folders.Ask(), kNoInputs);
+  const TrialPlan other = PlanTrial(Job("-pass 1 -passlogfile C:\\logs\\y"), kScratch, 1,
+                                    folders.Ask(), kNoInputs);
   ASSERT_EQ(first.redirects.size(), 1u);
   ASSERT_EQ(second.redirects.size(), 1u);
   ASSERT_EQ(other.redirects.size(), 1u);
@@ -572,7 +577,7 @@ TEST(FfmpegArgsPlan, RefusesWhatOneNewNameCannotMove) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     Folders folders{{}, {}};
-    const TrialPlan plan = PlanTrial(c.line, kScratch, 2, folders.Ask());
+    const TrialPlan plan = PlanTrial(c.line, kScratch, 2, folders.Ask(), kNoInputs);
     EXPECT_FALSE(plan.tryable);
     ASSERT_EQ(plan.refusals.size(), 1u);
     EXPECT_EQ(plan.refusals[0].arg, c.arg);
@@ -585,7 +590,7 @@ TEST(FfmpegArgsPlan, MakesTheFoldersOfStayingNames) {
   Folders folders{{"sub\\", "a\\..\\"}, {}};
   const TrialPlan plan = PlanTrial(
       Job("-f mp4 sub\\second.mp4 -f mp4 nosub\\x.mp4 -f tee \"sub/t.ts|a\\\\..\\\\u.ts\""),
-      kScratch, 2, folders.Ask());
+      kScratch, 2, folders.Ask(), kNoInputs);
   EXPECT_TRUE(plan.tryable);
   EXPECT_TRUE(plan.redirects.empty());
   EXPECT_EQ(plan.folders, (std::vector<std::string>{"sub\\", "a\\..\\"}));
@@ -594,9 +599,95 @@ TEST(FfmpegArgsPlan, MakesTheFoldersOfStayingNames) {
   EXPECT_EQ(plan.staying.size(), 5u);
 }
 
+// A caller's answer about the files a job reads: their full paths in the export folder, with the
+// questions kept.
+struct Inputs {
+  std::vector<std::pair<std::string, std::string>> present;  // a name and its full path
+  std::vector<std::string> asked;
+  InputLookup Ask() {
+    return [this](const std::string& name) {
+      asked.push_back(name);
+      for (const auto& [relative, full] : present) {
+        if (relative == name) return full;
+      }
+      return std::string();
+    };
+  }
+};
+
+// The trial runs in its scratch folder: a file that the export reads by a name relative to the
+// output folder is passed by its full name there.
+TEST(FfmpegArgsPlan, PassesWhatTheExportReadsFromItsFolderByItsFullName) {
+  struct Case {
+    std::string options;
+    std::vector<std::pair<std::string, std::string>> present;
+    std::vector<std::string> asked;  // every name asked about, in order
+    std::string from;                // the argument's bytes in the line; "" for no change
+    std::string to;
+  } cases[] = {
+      {"-i logo.png -filter_complex overlay",
+       {{"logo.png", "D:\\Out\\logo.png"}},
+       {"logo.png"},
+       "logo.png",
+       "\"D:\\Out\\logo.png\""},
+      // A '%' that is no frame number is read as it stands.
+      {"-i logo.png", {{"logo.png", "D:\\100% %%d\\logo.png"}}, {"logo.png"}, "logo.png",
+       "\"D:\\100% %%d\\logo.png\""},
+      {"-attach font.ttf -metadata:s:t mimetype=application/x-truetype-font",
+       {{"font.ttf", "D:\\My Out\\font.ttf"}},
+       {"font.ttf"},
+       "font.ttf",
+       "\"D:\\My Out\\font.ttf\""},
+      // "file:" comes off; names that climb, or stand on the drive's root or current folder, are
+      // found from the output folder too.
+      {"-i file:sub\\music.wav", {{"sub\\music.wav", "D:\\Out\\sub\\music.wav"}},
+       {"sub\\music.wav"}, "file:sub\\music.wav", "\"D:\\Out\\sub\\music.wav\""},
+      {"-i \"..\\my logo.png\"", {{"..\\my logo.png", "D:\\my logo.png"}}, {"..\\my logo.png"},
+       "\"..\\my logo.png\"", "\"D:\\my logo.png\""},
+      {"-i \\logo.png -i C:logo.png",
+       {{"\\logo.png", "D:\\logo.png"}},
+       {"\\logo.png", "C:logo.png"},
+       "\\logo.png",
+       "\"D:\\logo.png\""},
+      // Not there: read from the scratch folder, where it is missing too, as the export misses it.
+      {"-i missing.png", {}, {"missing.png"}, "", ""},
+      // Full paths, shares, URLs, graphs and the plug-in's own pipe are read alike from anywhere.
+      {"-i C:\\full\\logo.png -i \\\\server\\share\\x.png -i http://host/x.png -f lavfi -i "
+       "testsrc -i pipe:0 -attach C:\\f.ttf",
+       {{"testsrc", "D:\\Out\\testsrc"}},
+       {},
+       "",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    Folders folders{{}, {}};
+    Inputs inputs{c.present, {}};
+    const std::string line = Job(c.options);
+    const TrialPlan plan = PlanTrial(line, kScratch, 2, folders.Ask(), inputs.Ask());
+    EXPECT_TRUE(plan.tryable) << (plan.refusals.empty() ? "" : plan.refusals[0].text);
+    EXPECT_EQ(inputs.asked, c.asked);
+    EXPECT_EQ(plan.line, c.from.empty() ? line : Replace(line, " " + c.from, " " + c.to));
+    EXPECT_TRUE(plan.redirects.empty());
+  }
+}
+
+// ffmpeg reads a picture's name in full as a pattern, where a "%d" of the folder would count.
+TEST(FfmpegArgsPlan, RefusesAnInputWhoseFolderHoldsAFrameNumber) {
+  Folders folders{{}, {}};
+  Inputs inputs{{{"logo.png", "D:\\take %02d\\logo.png"}}, {}};
+  const TrialPlan plan = PlanTrial(Job("-i logo.png -filter_complex overlay"), kScratch, 2,
+                                   folders.Ask(), inputs.Ask());
+  EXPECT_FALSE(plan.tryable);
+  ASSERT_EQ(plan.refusals.size(), 1u);
+  EXPECT_EQ(plan.refusals[0].arg, 15);
+  EXPECT_NE(plan.refusals[0].text.find("D:\\take %02d\\logo.png"), std::string::npos)
+      << plan.refusals[0].text;
+}
+
 TEST(FfmpegArgsPlan, EmptyLineIsNotTried) {
   Folders folders{{}, {}};
-  const TrialPlan plan = PlanTrial("", kScratch, 2, folders.Ask());
+  const TrialPlan plan = PlanTrial("", kScratch, 2, folders.Ask(), kNoInputs);
   EXPECT_FALSE(plan.tryable);
   ASSERT_EQ(plan.refusals.size(), 1u);
   EXPECT_EQ(plan.refusals[0].arg, -1);
@@ -650,7 +741,7 @@ TEST_F(FfmpegArgsRealFfmpeg, RedirectedJobWritesOnlyInTheScratchFolder) {
   ResetMarker();
 
   const std::string scratch = MakeTestFolder("redirected");
-  const TrialPlan plan = PlanTrial(JobLine(), scratch, 2, FolderExists);
+  const TrialPlan plan = PlanTrial(JobLine(), scratch, 2, FolderExists, kNoInputs);
   ASSERT_TRUE(plan.tryable) << (plan.refusals.empty() ? "" : plan.refusals[0].text);
   ASSERT_EQ(plan.redirects.size(), 3u);
   const ProgramRun run = RunProgram(plan.line, scratch);
@@ -673,7 +764,7 @@ TEST_F(FfmpegArgsRealFfmpeg, MissingFolderFailsInTheTrialToo) {
   const std::string scratch = MakeTestFolder();
   const std::string line = Ffmpeg() + " -y -f lavfi -i testsrc=s=64x64:r=5:d=0.4 -progress " +
                            marker_ + "gone\\progress-x.txt -c:v libx264 \"clip.video.mp4\"";
-  const TrialPlan plan = PlanTrial(line, scratch, 2, FolderExists);
+  const TrialPlan plan = PlanTrial(line, scratch, 2, FolderExists, kNoInputs);
   ASSERT_TRUE(plan.tryable);
   ASSERT_EQ(plan.redirects.size(), 1u);
   EXPECT_EQ(plan.redirects[0].folder, TargetFolder::Missing);
