@@ -177,7 +177,7 @@ std::vector<ArgUse> Classify(const std::vector<std::string>& texts) {
   uses[0].role = ArgRole::Program;
   auto takeValue = [&](size_t at, const std::string& option) {
     if (at + 1 >= n) return at + 1;  // ffmpeg stops: a missing value
-    uses[at + 1] = {ArgRole::Value, option, static_cast<int>(at)};
+    uses[at + 1] = {ArgRole::Value, option, static_cast<int>(at), ""};
     return at + 2;
   };
   size_t afterEndOfOptions = 0;  // the argument that follows "--"
@@ -196,8 +196,8 @@ std::vector<ArgUse> Classify(const std::vector<std::string>& texts) {
       continue;
     }
     if (text == "-i") {
-      use = {ArgRole::InputOption, "i", -1};
-      if (at + 1 < n) uses[at + 1] = {ArgRole::Input, "i", static_cast<int>(at)};
+      use = {ArgRole::InputOption, "i", -1, ""};
+      if (at + 1 < n) uses[at + 1] = {ArgRole::Input, "i", static_cast<int>(at), ""};
       at += 2;
       continue;
     }
@@ -205,7 +205,7 @@ std::vector<ArgUse> Classify(const std::vector<std::string>& texts) {
     const std::string name = text.substr(1, text.find(':') - 1);
     MainTakes takes = MainTakes::Value;
     if (FindMainOption(name, &takes)) {
-      use = {ArgRole::Option, name, -1};
+      use = {ArgRole::Option, name, -1, ""};
       const bool valued = takes == MainTakes::Value || takes == MainTakes::Negatable;
       at = valued ? takeValue(at, name) : at + 1;
       continue;
@@ -215,12 +215,12 @@ std::vector<ArgUse> Classify(const std::vector<std::string>& texts) {
     if (name.size() > 2 && name.compare(0, 2, "no") == 0) {
       if (FindMainOption(name.substr(2), &takes) &&
           (takes == MainTakes::Boolean || takes == MainTakes::Negatable)) {
-        use = {ArgRole::Option, name.substr(2), -1};
+        use = {ArgRole::Option, name.substr(2), -1, ""};
         ++at;
         continue;
       }
     }
-    use = {ArgRole::AVOption, name, -1};
+    use = {ArgRole::AVOption, name, -1, ""};
     at = takeValue(at, name);
   }
   return uses;
@@ -689,15 +689,14 @@ class Scanner {
 // ffmpeg guesses a format from the text after the last dot of the whole name; a new name keeps
 // that text when it can be an extension, and otherwise matches no format either.
 std::string FormatExtension(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot + 1 == name.size()) return "";
-  for (size_t at = dot + 1; at < name.size(); ++at) {
-    const char c = name[at];
+  std::string extension;
+  if (!OutputExtension(name, &extension) || extension.empty()) return "";
+  for (const char c : extension) {
     const bool alphanumeric =
         (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     if (!alphanumeric) return "";
   }
-  return name.substr(dot);
+  return "." + extension;
 }
 
 bool Movable(const WrittenFile& file) {
@@ -808,6 +807,7 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
         scanner.Url(arg, own ? "the job's output" : "an output of the options' own", text, true,
                     Numbered(text));
       }
+      result.uses[i].format = format;
       format.clear();
       fifoFormat.clear();
     } else if (use.role == ArgRole::Option) {
@@ -841,6 +841,13 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
   std::stable_sort(result.files.begin(), result.files.end(),
                    [](const WrittenFile& a, const WrittenFile& b) { return a.arg < b.arg; });
   return result;
+}
+
+bool OutputExtension(const std::string& name, std::string* extension) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  *extension = name.substr(dot + 1);
+  return true;
 }
 
 std::vector<WrittenFile> FilesOfOutputName(const std::string& name, int arg, const std::string& by) {

@@ -64,6 +64,7 @@ struct ArgUse {
   ArgRole role = ArgRole::Output;
   std::string option;  // Option, AVOption, Value: the name without '-', "no" or stream specifier
   int optionArg = -1;  // Value: the argument of its option
+  std::string format;  // Output (filled in by ScanFfmpegLine): the format that -f gives it
 };
 
 // One use per argument, as ffmpeg 4.1's split_commandline takes them.
@@ -113,6 +114,10 @@ struct FfmpegLine {
 };
 
 FfmpegLine ScanFfmpegLine(const std::string& line);
+
+// The text after the last dot of an output's whole name, by which ffmpeg guesses its format when
+// no -f gives one (ffmpeg_options.h: IsMuxerExtension); false for a name without a dot.
+bool OutputExtension(const std::string& name, std::string* extension);
 
 // The files that an output argument of this text (in the ANSI code page) makes ffmpeg write when
 // no format is given, recorded as argument arg written by "by".

@@ -1,5 +1,7 @@
 #include "check/ffmpeg_options.h"
 
+#include <string>
+
 namespace {
 
 // Every option of ffmpeg's own table that `-h full` lists, by what it takes: those that take
@@ -154,6 +156,28 @@ constexpr SchemeName kSchemes[] = {
     {"sap", Scheme::Network},
 };
 
+// Every extension that the build's muxers name under "Common extensions" (`ffmpeg -h
+// muxer=NAME` for each of `ffmpeg -muxers`), in lower case; and "mka", Matroska audio's, whose
+// muxer `-muxers` hides behind the name it shares with Matroska's (an output "x.mka" finds it).
+// clang-format off
+constexpr const char* kMuxerExtensions[] = {
+    "264", "265", "302", "3g2", "3gp", "a64", "aac", "ac3", "adts", "adx", "afc", "aif", "aifc",
+    "aiff", "al", "amr", "apng", "aptx", "aptxhd", "asf", "ass", "ast", "au", "avi", "avs", "avs2",
+    "bit", "bmp", "c2", "caf", "cavs", "chk", "cpk", "dnxhd", "dnxhr", "dpx", "drc", "dts", "dv",
+    "dvd", "eac3", "f4v", "ffmeta", "fits", "flac", "flm", "flv", "g722", "gif", "gsm", "gxf",
+    "h261", "h263", "h264", "h265", "hevc", "ico", "im1", "im24", "im8", "ircam", "isma", "ismv",
+    "ivf", "j2c", "j2k", "jls", "jp2", "jpeg", "jpg", "js", "jss", "latm", "lbc", "ljpg", "loas",
+    "lrc", "m1v", "m2a", "m2t", "m2ts", "m2v", "m3u8", "m4a", "m4b", "m4v", "mjpeg", "mjpg", "mka",
+    "mkv", "mlp", "mmf", "mov", "mp2", "mp3", "mp4", "mpa", "mpd", "mpeg", "mpg", "msbc", "mts",
+    "mxf", "nut", "oga", "ogg", "ogv", "oma", "opus", "pam", "pbm", "pcx", "pgm", "pgmyuv", "pix",
+    "png", "ppm", "psp", "ra", "ras", "rco", "rcv", "rgb", "rm", "roq", "rs", "rso", "sb", "sbc",
+    "scc", "sf", "sgi", "sox", "spdif", "spx", "srt", "ssa", "sub", "sun", "sunras", "sup", "sw",
+    "swf", "tco", "tga", "thd", "tif", "tiff", "ts", "tta", "ub", "ul", "uw", "vc1", "vc2", "vob",
+    "voc", "vtt", "w64", "wav", "webm", "webp", "wma", "wmv", "wtv", "wv", "xbm", "xface", "xml",
+    "xwd", "y", "y4m", "yuv",
+};
+// clang-format on
+
 template <size_t N>
 bool Lists(const char* const (&names)[N], std::string_view name) {
   for (const char* listed : names) {
@@ -193,6 +217,14 @@ bool IsCodecParamWriter(std::string_view option, std::string_view key) {
     if (library == writer.library && key == writer.key) return true;
   }
   return false;
+}
+
+bool IsMuxerExtension(std::string_view extension) {
+  std::string lower(extension);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return Lists(kMuxerExtensions, lower);
 }
 
 Scheme FindScheme(std::string_view name) {

@@ -64,6 +64,10 @@ const FilterWriter* FindFilterWriter(std::string_view filter);
 // holds them: x264-params, x264opts or x265-params.
 bool IsCodecParamWriter(std::string_view option, std::string_view key);
 
+// Whether one of the build's muxers is guessed by that extension (without its dot), as ffmpeg
+// guesses an output's format from its name when no -f gives one: letter case does not matter.
+bool IsMuxerExtension(std::string_view extension);
+
 enum class Scheme {
   Unknown,  // not a scheme the build writes to
   File,

@@ -2,37 +2,11 @@
 
 #include <windows.h>
 
-#include <vector>
-
-#include "engine/naming.h"
-
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  std::string word;
-  bool inWord = false;
-  bool quoted = false;
-  for (char c : text) {
-    if (c == '"') {
-      quoted = !quoted;
-      inWord = true;
-    } else if (IsBlank(c) && !quoted) {
-      if (inWord) words.push_back(word);
-      word.clear();
-      inWord = false;
-    } else {
-      word += c;
-      inWord = true;
-    }
-  }
-  if (inWord) words.push_back(word);
-  return words;
-}
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -46,24 +20,11 @@ bool LooksLikeUtf8(const std::string& value) {
                              static_cast<int>(value.size()), nullptr, 0) > 0;
 }
 
-bool NamesFormat(const std::string& options) {
-  for (const std::string& word : Words(options)) {
-    if (word == "-f") return true;
-  }
-  return false;
-}
-
 bool LooksLikeOptions(const std::string& value) {
   for (size_t i = 0; i + 2 < value.size(); ++i) {
     if (IsBlank(value[i]) && value[i + 1] == '-' && IsLetter(value[i + 2])) return true;
   }
   return false;
-}
-
-bool HasExtension(const std::string& name) {
-  std::string copy = name;
-  const char* extension = FindExtension(copy.data());
-  return extension[0] == '.' && extension[1] != '\0';
 }
 
 bool IsAbsolutePath(const std::string& name) {

@@ -9,15 +9,8 @@
 // the plug-in reads byte for byte in the ANSI code page.
 bool LooksLikeUtf8(const std::string& value);
 
-// True when the options name an output format (-f), so the output name needs no extension.
-bool NamesFormat(const std::string& options);
-
 // True when a blank is followed by '-' and a letter, as in " -c:a aac": ffmpeg options.
 bool LooksLikeOptions(const std::string& value);
-
-// True when the text ends in an extension: a dot with at least one character after it, behind the
-// last folder separator.
-bool HasExtension(const std::string& name);
 
 // True when a name is absolute or names a drive: it does not lie under the current folder.
 bool IsAbsolutePath(const std::string& name);

@@ -60,6 +60,10 @@ CASES = [
              ".mkv"),
             lambda p: [], "accepted", "job 2 (video): argument 15 reads \"font.ttf\" from the "
             "output folder, so this try names it", setup=write_font),
+    Verdict("a nameSuffix whose extension names no format", (" -c:v ffv1", "", ".video"),
+            lambda p: ['job 2 (video) output "clip.video" ends in ".video", which is no extension '
+                       "that ffmpeg knows a format by, and its options name no format (-f): "
+                       "ffmpeg cannot tell what to write"], "stops at 2"),
     # ffmpeg takes "file:" off the name: the file lands one folder up, which exists.
     Verdict("a namePrefix that is a file: URL climbing out of the folder",
             (" -c:v ffv1", "file:..\\", ".mkv"),

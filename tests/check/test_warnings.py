@@ -184,11 +184,22 @@ CASES = [
         "no settings file"],
         files=("Rerevuri2.txt", "Redavuva", "redavuva-h264.ini", "Redavuva.log", "Rerevuri2.log",
                "Redavuva-demo.mp4")),
+    # ffmpeg guesses the format from the text after the last dot, among its muxers' extensions.
+    Case("a nameSuffix whose extension names no format", clean_with(l14=".video"), lambda enc: [
+        'job 2 (video) output "clip.video" ends in ".video", which is no extension that ffmpeg '
+        "knows a format by, and its options name no format (-f): ffmpeg cannot tell what to "
+        "write"]),
+    Case("a -f that the options give their second output only",
+         clean_with(l12=" -c:v ffv1 -f matroska second.mkv -c:v ffv1", l14=".video"), lambda enc: [
+             'job 2 (video) options hold "second.mkv" where an option name belongs',
+             'job 2 (video) output "clip.video" ends in ".video", which is no extension']),
     Case("a nameSuffix into the sub-folder without subfolderFlag", clean_with(l14="\\x.mkv"),
          lambda enc: ['job 2 (video) writes "clip\\x.mkv" into the folder ']),
     Case("a nameSuffix with a blank at its end", clean_with(l14=".mkv "), lambda enc: [
         'value line 12 (job 2 (video) nameSuffix) ".mkv " begins or ends with a blank, which '
-        "belongs to the output's name"]),
+        "belongs to the output's name",
+        'job 2 (video) output "clip.mkv " ends in ".mkv ", which is no extension that ffmpeg '
+        "knows a format by"]),
     Case("a namePrefix that climbs out of the folder", clean_with(l6="..\\"), lambda enc: [
         "job 0 (audio) writes its output outside the output folder, as "]),
     # ffmpeg takes "file:" off a name, and sends a name with another known scheme over the network.
@@ -253,6 +264,7 @@ CLEAN_VARIANTS = [
     ("an options value with a quoted value holding blanks",
      clean_with(l12=' -c:v ffv1 -metadata title="a b.mkv"'), ()),
     ("a name with a dash", clean_with(l7="-final.flac"), ()),
+    ("an extension in capitals", clean_with(l14=".MKV"), ()),
     ("the outputs and logs of earlier exports beside it", cs.clean_settings,
      ("Redavuva.log", "Rerevuri2.log", "clip.mkv", "Redavuva-demo.mp4", "Redavuva.txt.bak")),
 ]

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "check/ffmpeg_options.h"
 #include "support/files.h"
 #include "support/paths.h"
 #include "support/process.h"
@@ -774,6 +775,22 @@ TEST_F(FfmpegArgsRealFfmpeg, MissingFolderFailsInTheTrialToo) {
   EXPECT_NE(run.err.find("progress"), std::string::npos) << run.err;
   EXPECT_EQ(FolderEntries(scratch), std::vector<std::string>{});
   EXPECT_EQ(FolderEntries(marker_), std::vector<std::string>{"marker.txt"});
+}
+
+// Whether ffmpeg finds a format for an output by its name alone is the check's guess from the name's
+// extension, on the names users mistype.
+TEST_F(FfmpegArgsRealFfmpeg, FormatGuessedFromTheNameAsFfmpegGuessesIt) {
+  const std::string folder = MakeTestFolder();
+  for (const char* name : {"x.mkv", "x.MKV", "x.mka", "x.m4a", "x.video", "x.video.mp4", "x.mkv.",
+                           "x.mkv ", "x.txt", "x", "a.b\\x"}) {
+    SCOPED_TRACE(name);
+    const ProgramRun run = RunProgram(
+        Ffmpeg() + " -hide_banner -nostdin -f lavfi -i anullsrc -t 0.01 -y " + Quote(name), folder);
+    ASSERT_TRUE(run.started);
+    const bool found = run.err.find("Unable to find a suitable output format") == std::string::npos;
+    std::string extension;
+    EXPECT_EQ(OutputExtension(name, &extension) && IsMuxerExtension(extension), found) << run.err;
+  }
 }
 
 // ffmpeg's own account of its split (-v debug): one record per option or output, "Reading option
