@@ -899,9 +899,15 @@ TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, i
   for (const WrittenFile& file : scanned.files) {
     if (file.place == WritePlace::Stays) {
       plan.staying.push_back(file);
-      if (!file.folder.empty() && lookUpFolder(file.folder) &&
-          std::find(plan.folders.begin(), plan.folders.end(), file.folder) == plan.folders.end()) {
-        plan.folders.push_back(file.folder);
+      auto make = [&](const std::string& folder) {
+        if (std::find(plan.folders.begin(), plan.folders.end(), folder) == plan.folders.end()) {
+          plan.folders.push_back(folder);
+        }
+      };
+      if (!file.folder.empty() && lookUpFolder(file.folder)) make(file.folder);
+      // A folder of the file's own name, which ffmpeg then cannot open, as in the export.
+      if (file.kind == WrittenName::File && !file.path.empty() && lookUpFolder(file.path)) {
+        make(file.path);
       }
     } else if (Movable(file)) {
       Redirect redirect;

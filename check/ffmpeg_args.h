@@ -172,7 +172,8 @@ struct TrialPlan {
   std::vector<Redirect> redirects;
   std::vector<InputPass> inputs;
   std::vector<std::string> folders;  // to make in the scratch folder before the trial: the folders
-                                     // of staying names that the export's folder holds
+                                     // of staying names that the export's folder holds, and
+                                     // folders it holds under a staying file's own name
   std::vector<Refusal> refusals;     // one per file that must not be written, if any
   std::vector<WrittenFile> staying;  // relative names, which land in the scratch folder
 };

@@ -38,6 +38,8 @@ enum class FindingKind {
   OutputOutsideFolder,
   OutputFolderMissing,
   OutputPathTooLong,
+  OutputNameRefused,
+  OutputIsFolder,
   SubfolderNotMade,
   SubfolderRenamed,
   EncoderNotFound,

@@ -3,6 +3,8 @@
 // the programs are there.
 #include <windows.h>
 
+#include <cwchar>
+
 #include "check/ffmpeg_args.h"
 #include "check/folders.h"
 #include "check/program_lookup.h"
@@ -10,6 +12,7 @@
 #include "check/shown.h"
 #include "check/text.h"
 #include "check/value_rules.h"
+#include "common/text.h"
 #include "engine/jobs.h"
 #include "engine/templates.h"
 
@@ -120,6 +123,18 @@ void ReportJobList(CheckState* state) {
   }
 }
 
+// A character that Windows takes in no file's or folder's name: a control character or one of
+// <>"|?*; 0 when there is none. The "\\?\" and "\\.\" of a device path are no part of a name.
+wchar_t RefusedCharacter(const std::wstring& path) {
+  const bool device = path.size() >= 4 && (path.compare(0, 4, L"\\\\?\\") == 0 ||
+                                           path.compare(0, 4, L"\\\\.\\") == 0);
+  for (size_t at = device ? 4 : 0; at < path.size(); ++at) {
+    const wchar_t c = path[at];
+    if (c < L' ' || std::wcschr(L"<>\"|?*", c) != nullptr) return c;
+  }
+  return 0;
+}
+
 const char* WhatTheExportDoes(WritePlace place) {
   return place == WritePlace::Leaves    ? "; the export writes it there"
          : place == WritePlace::Network ? "; the export sends it there"
@@ -153,6 +168,14 @@ void CheckOutputs(CheckState* state, const std::string& subfolder) {
       }
       const std::string full = FullName(*state, output);
       if (full.empty()) continue;
+      const wchar_t refused = RefusedCharacter(WideFromAnsi(output));
+      if (refused != 0) {
+        WarnSlot(state, FindingKind::OutputNameRefused, slot,
+                 JobName(k) + "'s output " + Quoted(state->jobs[k].output) + " holds " +
+                     Quoted(ToAnsi(std::wstring(1, refused))) +
+                     ", which Windows does not take in a file name" + stops);
+        continue;
+      }
       if (file.place == WritePlace::Leaves) {
         WarnSlot(state, FindingKind::OutputOutsideFolder, slot,
                  JobName(k) + " writes its output outside the output folder, as " + full +
@@ -165,6 +188,12 @@ void CheckOutputs(CheckState* state, const std::string& subfolder) {
                      " characters long, and Windows opens files of at most " +
                      std::to_string(kLongestFilePath) + " characters with names of at most " +
                      std::to_string(kLongestComponent) + stops);
+        continue;
+      }
+      if (IsFolder(wide)) {
+        WarnSlot(state, FindingKind::OutputIsFolder, slot,
+                 JobName(k) + "'s output " + Quoted(state->jobs[k].output) + " is a folder" +
+                     (file.place == WritePlace::Stays ? " in the output folder" : "") + stops);
         continue;
       }
       const std::string folder = FolderOfPath(full);

@@ -64,6 +64,16 @@ CASES = [
             lambda p: ['job 2 (video) output "clip.video" ends in ".video", which is no extension '
                        "that ffmpeg knows a format by, and its options name no format (-f): "
                        "ffmpeg cannot tell what to write"], "stops at 2"),
+    # The trial makes the folder in its scratch folder, where ffmpeg then fails as in the export.
+    Verdict("an output named like a folder beside it", (" -c:v ffv1", "", ".mkv"),
+            lambda p: ['job 2 (video)\'s output "clip.mkv" is a folder in the output folder: '
+                       "ffmpeg cannot write it, and the export stops at job 2"], "stops at 2",
+            setup=lambda p: os.makedirs(os.path.join(p.export, "clip.mkv"))),
+    Verdict("an output name with a character that Windows does not take",
+            (" -c:v ffv1", "", "<1>.mkv"),
+            lambda p: ['job 2 (video)\'s output "clip<1>.mkv" holds "<", which Windows does not '
+                       "take in a file name: ffmpeg cannot write it, and the export stops at job 2"],
+            "stops at 2"),
     # ffmpeg takes "file:" off the name: the file lands one folder up, which exists.
     Verdict("a namePrefix that is a file: URL climbing out of the folder",
             (" -c:v ffv1", "file:..\\", ".mkv"),

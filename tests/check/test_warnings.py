@@ -193,6 +193,12 @@ CASES = [
          clean_with(l12=" -c:v ffv1 -f matroska second.mkv -c:v ffv1", l14=".video"), lambda enc: [
              'job 2 (video) options hold "second.mkv" where an option name belongs',
              'job 2 (video) output "clip.video" ends in ".video", which is no extension']),
+    Case("an output named like a folder beside it", cs.clean_settings, lambda enc: [
+        'job 2 (video)\'s output "clip.mkv" is a folder in the output folder: ffmpeg cannot write '
+        "it, and the export stops at job 2"], folders=("clip.mkv",)),
+    Case("an output name with a character that Windows does not take", clean_with(l14="?.mkv"),
+         lambda enc: ['job 2 (video)\'s output "clip?.mkv" holds "?", which Windows does not take '
+                      "in a file name: ffmpeg cannot write it, and the export stops at job 2"]),
     Case("a nameSuffix into the sub-folder without subfolderFlag", clean_with(l14="\\x.mkv"),
          lambda enc: ['job 2 (video) writes "clip\\x.mkv" into the folder ']),
     Case("a nameSuffix with a blank at its end", clean_with(l14=".mkv "), lambda enc: [

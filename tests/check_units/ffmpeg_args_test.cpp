@@ -586,15 +586,16 @@ TEST(FfmpegArgsPlan, RefusesWhatOneNewNameCannotMove) {
   }
 }
 
-// Relative names stay: the trial makes the folders they need that the export finds, and no other.
+// Relative names stay: the trial makes the folders they need that the export finds, and no other,
+// and a folder that the export finds under an output's own name, where ffmpeg fails alike.
 TEST(FfmpegArgsPlan, MakesTheFoldersOfStayingNames) {
-  Folders folders{{"sub\\", "a\\..\\"}, {}};
+  Folders folders{{"sub\\", "a\\..\\", "clip.video.mp4"}, {}};
   const TrialPlan plan = PlanTrial(
       Job("-f mp4 sub\\second.mp4 -f mp4 nosub\\x.mp4 -f tee \"sub/t.ts|a\\\\..\\\\u.ts\""),
       kScratch, 2, folders.Ask(), kNoInputs);
   EXPECT_TRUE(plan.tryable);
   EXPECT_TRUE(plan.redirects.empty());
-  EXPECT_EQ(plan.folders, (std::vector<std::string>{"sub\\", "a\\..\\"}));
+  EXPECT_EQ(plan.folders, (std::vector<std::string>{"sub\\", "a\\..\\", "clip.video.mp4"}));
   EXPECT_EQ(plan.line, Job("-f mp4 sub\\second.mp4 -f mp4 nosub\\x.mp4 -f tee "
                            "\"sub/t.ts|a\\\\..\\\\u.ts\""));
   EXPECT_EQ(plan.staying.size(), 5u);
