@@ -123,16 +123,31 @@ void ReportJobList(CheckState* state) {
   }
 }
 
-// A character that Windows takes in no file's or folder's name: a control character or one of
-// <>"|?*; 0 when there is none. The "\\?\" and "\\.\" of a device path are no part of a name.
-wchar_t RefusedCharacter(const std::wstring& path) {
+// Where the first character that Windows takes in no file's or folder's name stands: a control
+// character, one of <>"|?*, or a ':' past a drive's; npos when there is none. The "\\?\" and
+// "\\.\" of a device path are no part of a name.
+size_t RefusedCharacter(const std::wstring& path) {
   const bool device = path.size() >= 4 && (path.compare(0, 4, L"\\\\?\\") == 0 ||
                                            path.compare(0, 4, L"\\\\.\\") == 0);
-  for (size_t at = device ? 4 : 0; at < path.size(); ++at) {
+  size_t at = device ? 4 : 0;
+  if (path.size() >= at + 2 && path[at + 1] == L':') at += 2;
+  for (; at < path.size(); ++at) {
     const wchar_t c = path[at];
-    if (c < L' ' || std::wcschr(L"<>\"|?*", c) != nullptr) return c;
+    if (c < L' ' || std::wcschr(L"<>\"|?*:", c) != nullptr) return at;
   }
-  return 0;
+  return std::wstring::npos;
+}
+
+// The words for a job's output whose name holds a character that Windows refuses at path[at].
+std::string RefusedWords(const std::wstring& path, size_t at, int k, const std::string& stops) {
+  const std::string shown = " holds " + Quoted(ToAnsi(path.substr(at, 1)));
+  if (path[at] != L':') return shown + ", which Windows does not take in a file name" + stops;
+  const size_t separator = path.find_last_of(L"\\/", at);
+  const size_t start = separator == std::wstring::npos ? 0 : separator + 1;
+  return shown + ", which Windows takes for the start of a stream's name: on an NTFS drive the "
+         "output goes into a hidden stream of the file " +
+         Quoted(ToAnsi(path.substr(start, at - start))) +
+         ", elsewhere ffmpeg cannot write it and the export stops at job " + std::to_string(k);
 }
 
 const char* WhatTheExportDoes(WritePlace place) {
@@ -168,12 +183,15 @@ void CheckOutputs(CheckState* state, const std::string& subfolder) {
       }
       const std::string full = FullName(*state, output);
       if (full.empty()) continue;
-      const wchar_t refused = RefusedCharacter(WideFromAnsi(output));
-      if (refused != 0) {
+      const std::wstring wideOutput = WideFromAnsi(output);
+      const size_t refused = RefusedCharacter(wideOutput);
+      // The colon of an option ("clip -c:v ffv1") tells of a line missing, which has its warning.
+      const bool optionColon = refused != std::wstring::npos && wideOutput[refused] == L':' &&
+                               LooksLikeOptions(state->jobs[k].output);
+      if (refused != std::wstring::npos && !optionColon) {
         WarnSlot(state, FindingKind::OutputNameRefused, slot,
-                 JobName(k) + "'s output " + Quoted(state->jobs[k].output) + " holds " +
-                     Quoted(ToAnsi(std::wstring(1, refused))) +
-                     ", which Windows does not take in a file name" + stops);
+                 JobName(k) + "'s output " + Quoted(state->jobs[k].output) +
+                     RefusedWords(wideOutput, refused, k, stops));
         continue;
       }
       if (file.place == WritePlace::Leaves) {

@@ -199,6 +199,12 @@ CASES = [
     Case("an output name with a character that Windows does not take", clean_with(l14="?.mkv"),
          lambda enc: ['job 2 (video)\'s output "clip?.mkv" holds "?", which Windows does not take '
                       "in a file name: ffmpeg cannot write it, and the export stops at job 2"]),
+    # Wine takes the colon into the name; Windows does not.
+    Case("an output name with a colon", clean_with(l14=" 12:30.mkv"), lambda enc: [
+        'value line 12 (job 2 (video) nameSuffix) " 12:30.mkv" begins or ends with a blank',
+        'job 2 (video)\'s output "clip 12:30.mkv" holds ":", which Windows takes for the start of '
+        'a stream\'s name: on an NTFS drive the output goes into a hidden stream of the file '
+        '"clip 12", elsewhere ffmpeg cannot write it and the export stops at job 2']),
     Case("a nameSuffix into the sub-folder without subfolderFlag", clean_with(l14="\\x.mkv"),
          lambda enc: ['job 2 (video) writes "clip\\x.mkv" into the folder ']),
     Case("a nameSuffix with a blank at its end", clean_with(l14=".mkv "), lambda enc: [
