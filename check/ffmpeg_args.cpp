@@ -850,7 +850,8 @@ bool OutputExtension(const std::string& name, std::string* extension) {
   return true;
 }
 
-std::vector<WrittenFile> FilesOfOutputName(const std::string& name, int arg, const std::string& by) {
+std::vector<WrittenFile> FilesOfOutputName(const std::string& name, int arg,
+                                           const std::string& by) {
   std::vector<WrittenFile> files;
   const std::string utf8 = Narrow(CP_UTF8, Widen(GetACP(), name.data(), name.size()));
   Scanner(&files).Url(arg, by, utf8, true, Numbered(utf8));

@@ -159,6 +159,7 @@ const char* WhatTheExportDoes(WritePlace place) {
 // Where each running job's output lands, as ffmpeg reads its name, and whether ffmpeg can write
 // it there.
 void CheckOutputs(CheckState* state, const std::string& subfolder) {
+  std::vector<std::pair<std::string, int>> written;  // full paths of the jobs before, and the job
   for (int i = 0; i < state->plan.count; ++i) {
     const int k = state->plan.started[i];
     const std::string& name = state->jobs[k].output;
@@ -194,6 +195,15 @@ void CheckOutputs(CheckState* state, const std::string& subfolder) {
                      RefusedWords(wideOutput, refused, k, stops));
         continue;
       }
+      for (const auto& [path, earlier] : written) {
+        if (_stricmp(path.c_str(), full.c_str()) != 0) continue;
+        WarnSlot(state, FindingKind::OutputOfAnotherJob, slot,
+                 JobName(k) + " writes " + Quoted(state->jobs[k].output) + ", the same file as " +
+                     JobName(earlier) + ": the export overwrites job " + std::to_string(earlier) +
+                     "'s output with it");
+        break;
+      }
+      written.emplace_back(full, k);
       if (file.place == WritePlace::Leaves) {
         WarnSlot(state, FindingKind::OutputOutsideFolder, slot,
                  JobName(k) + " writes its output outside the output folder, as " + full +
@@ -244,6 +254,14 @@ void CheckWrites(CheckState* state) {
     // own; the words after it follow from that one.
     const char first = state->settings.slot[OptionsSlot(k)][0];
     const bool joined = first != '\0' && first != ' ' && first != '\t';
+    for (const ArgUse& use : scanned.uses) {
+      if (use.role != ArgRole::Option || use.option != "n") continue;
+      WarnSlot(state, FindingKind::OptionsNoOverwrite, OptionsSlot(k),
+               JobName(k) + " options hold -n, and the plug-in's command line begins with -y: "
+               "ffmpeg takes neither then (\"both -y and -n supplied\"), and the export stops at "
+               "job " + std::to_string(k));
+      break;
+    }
     for (const WrittenFile& file : scanned.files) {
       if (file.arg == own && file.whole) continue;
       // A word where an option name belongs, which ffmpeg takes for an output of its own.

@@ -205,6 +205,12 @@ CASES = [
         'job 2 (video)\'s output "clip 12:30.mkv" holds ":", which Windows takes for the start of '
         'a stream\'s name: on an NTFS drive the output goes into a hidden stream of the file '
         '"clip 12", elsewhere ffmpeg cannot write it and the export stops at job 2']),
+    Case("two jobs writing one file", clean_with(l15=" -c:v ffv1 -s 640x360", l17=".MKV"),
+         lambda enc: ['job 3 (video) writes "clip.MKV", the same file as job 2 (video): the export '
+                      "overwrites job 2's output with it"]),
+    Case("options that forbid overwriting", clean_with(l12=" -c:v ffv1 -n"), lambda enc: [
+        "job 2 (video) options hold -n, and the plug-in's command line begins with -y: ffmpeg "
+        "takes neither then (\"both -y and -n supplied\"), and the export stops at job 2"]),
     Case("a nameSuffix into the sub-folder without subfolderFlag", clean_with(l14="\\x.mkv"),
          lambda enc: ['job 2 (video) writes "clip\\x.mkv" into the folder ']),
     Case("a nameSuffix with a blank at its end", clean_with(l14=".mkv "), lambda enc: [
