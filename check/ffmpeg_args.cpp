@@ -405,26 +405,56 @@ bool InputNamesNoFile(const std::string& format) {
   return format == "lavfi" || format == "dshow" || format == "gdigrab" || format == "vfwcap";
 }
 
-// A file that ffmpeg reads by the argument's whole text, when its name is relative to the folder
-// it runs in or to that folder's drive ("\x", "C:x").
-void AddRead(std::vector<InputFile>* reads, int arg, const std::string& text) {
-  std::string path = text;
-  std::string scheme;
-  std::string rest;
-  if (SplitScheme(text, &scheme, &rest)) {
-    if (FindScheme(scheme) != Scheme::File) return;
-    path = rest;
+// A filter's option as its init takes it (process_options): a value without a name goes to the
+// option whose turn it is; after a named one the turns start again from the first option, passing
+// over the one whose turn came last. The last value given counts; false when none is.
+bool FilterOption(const std::string& options, const FilterWriter& wanted, std::string* value) {
+  bool given = false;
+  int turn = -1;      // the option whose turn it is; -1 after a named one and past the last
+  int lastTurn = -1;  // the one whose turn came last
+  for (size_t at = 0; at < options.size();) {
+    turn = turn + 1 == lastTurn ? turn + 2 : turn + 1;
+    if (turn >= wanted.options) turn = -1;
+    if (turn >= 0) lastTurn = turn;
+    std::string key;
+    const bool keyed = GetKey(options, &at, &key);
+    if (!keyed && turn < 0) break;  // ffmpeg: no option name
+    const std::string text = GetToken(options, &at, ":");
+    if (at < options.size()) ++at;
+    const bool isIt = keyed ? key == wanted.option || (*wanted.alias && key == wanted.alias)
+                            : turn == wanted.position;
+    if (keyed) turn = -1;
+    if (isIt) {
+      given = true;
+      *value = text;
+    }
   }
-  if (path.empty() || path == "-") return;  // "-" is standard input
-  const bool share = path.size() > 1 && IsSeparator(path[0]) && IsSeparator(path[1]);
-  const bool full = path.size() > 2 && path[1] == ':' && IsSeparator(path[2]);
-  if (share || full) return;
-  reads->push_back({arg, AnsiFromUtf8(path)});
+  return given;
 }
 
 class Scanner {
  public:
-  explicit Scanner(std::vector<WrittenFile>* files) : files_(files) {}
+  explicit Scanner(std::vector<WrittenFile>* files, std::vector<InputFile>* reads = nullptr)
+      : files_(files), reads_(reads) {}
+
+  // A file that ffmpeg reads: through its protocols (only "file:" names a file here; the others
+  // are read over the network or from memory), or as a path. Standard input and devices are none.
+  void Read(int arg, const std::string& by, const std::string& name, bool whole, Opener opener) {
+    if (reads_ == nullptr) return;
+    std::string path = name;
+    std::string scheme;
+    std::string rest;
+    if (opener == Opener::Url && SplitScheme(name, &scheme, &rest)) {
+      if (FindScheme(scheme) != Scheme::File) return;
+      path = rest;
+    }
+    bool isNul = false;
+    const std::string last = path.substr(path.find_last_of("\\/") + 1);
+    if (path.empty() || path == "-" || IsDeviceName(last, &isNul)) return;
+    const bool share = path.size() > 1 && IsSeparator(path[0]) && IsSeparator(path[1]);
+    const bool full = path.size() > 2 && path[1] == ':' && IsSeparator(path[2]);
+    reads_->push_back({arg, AnsiFromUtf8(by), AnsiFromUtf8(path), whole, !share && !full});
+  }
 
   // A name that ffmpeg opens through its protocols.
   void Url(int arg, const std::string& by, const std::string& url, bool whole, WrittenName kind) {
@@ -585,38 +615,24 @@ class Scanner {
     return true;
   }
 
-  // A filter's options as its init takes them (process_options): a value without a name goes to
-  // the option whose turn it is; after a named one the turns start again from the first option,
-  // passing over the one whose turn came last. The filter opens its file once all are set, under
-  // the last value given.
+  // What a filter reads and writes, under the options' values as FilterOption finds them. The
+  // filter opens its files once all are set.
   void Filter(int arg, const std::string& by, const std::string& name, const std::string& options) {
     const size_t id = name.find('@');
     const std::string filter = id + 1 < name.size() ? name.substr(0, id) : name;
+    const std::string what = "the filter " + filter + " in " + by;
+    for (int nth = 0; const FilterReader* reader = FindFilterReader(filter, nth); ++nth) {
+      std::string file;
+      if (!FilterOption(options, *reader, &file)) {
+        if (!reader->byDefault) continue;
+        file = reader->byDefault;
+      }
+      Read(arg, what, file, false, reader->opener);
+    }
     const FilterWriter* writer = FindFilterWriter(filter);
     if (!writer) return;
-    const std::string what = "the filter " + filter + " in " + by;
-    bool given = false;
     std::string file;
-    int turn = -1;      // the option whose turn it is; -1 after a named one and past the last
-    int lastTurn = -1;  // the one whose turn came last
-    for (size_t at = 0; at < options.size();) {
-      turn = turn + 1 == lastTurn ? turn + 2 : turn + 1;
-      if (turn >= writer->options) turn = -1;
-      if (turn >= 0) lastTurn = turn;
-      std::string key;
-      const bool keyed = GetKey(options, &at, &key);
-      if (!keyed && turn < 0) break;  // ffmpeg: no option name
-      const std::string value = GetToken(options, &at, ":");
-      if (at < options.size()) ++at;
-      const bool isIt = keyed ? key == writer->option || (*writer->alias && key == writer->alias)
-                              : turn == writer->position;
-      if (keyed) turn = -1;
-      if (isIt) {
-        given = true;
-        file = value;
-      }
-    }
-    if (!given) {
+    if (!FilterOption(options, *writer, &file)) {
       if (writer->byDefault) Default(arg, what, writer->byDefault, WrittenName::File);
       return;
     }
@@ -682,6 +698,7 @@ class Scanner {
   }
 
   std::vector<WrittenFile>* files_;
+  std::vector<InputFile>* reads_;
 };
 
 // ---- The trial's redirects
@@ -786,7 +803,7 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
   }
   result.uses = Classify(texts);
 
-  Scanner scanner(&result.files);
+  Scanner scanner(&result.files, &result.reads);
   std::string format;      // -f of the file that the options gather for
   std::string fifoFormat;  // the muxer inside -f fifo
   int passArg = -1;
@@ -799,7 +816,7 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
       const std::string& muxer = format == "fifo" && !fifoFormat.empty() ? fifoFormat : format;
       if (use.role == ArgRole::Input) {
         if (format == "lavfi") scanner.Graph(arg, "the lavfi input", text);
-        if (!InputNamesNoFile(format)) AddRead(&result.reads, arg, text);
+        if (!InputNamesNoFile(format)) scanner.Read(arg, "-i", text, true, Opener::Url);
       } else if (muxer == "tee") {
         scanner.Tee(arg, "an output of -f tee", text);
       } else if (text != "-" && !NamesNoFile(muxer)) {
@@ -822,7 +839,7 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
       if (option == "fifo_format") fifoFormat = text;
       if (option == "pass") passArg = arg;
       if (option == "passlogfile") passLogFile = true;
-      if (option == "attach") AddRead(&result.reads, arg, text);
+      if (option == "attach") scanner.Read(arg, "-attach", text, true, Opener::Url);
       if (option == "progress" && text == "-") continue;  // standard output, as for an output
       if (option == "dump_attachment" && text.empty()) {
         scanner.Unseen(arg, texts[use.optionArg],
@@ -932,8 +949,16 @@ TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, i
     }
   }
   for (const InputFile& read : scanned.reads) {
+    if (!read.relative) continue;
     const std::string full = findInput(read.path);
     if (full.empty()) continue;
+    if (!read.whole) {
+      plan.refusals.push_back(
+          {read.arg, read.by + " (argument " + std::to_string(read.arg) + ") reads " + read.path +
+                         " from the output folder, which the trial, in its scratch folder, cannot "
+                         "name in full without changing the text of the options around it"});
+      continue;
+    }
     // ffmpeg reads a picture's name with a frame number's "%d" as a pattern for numbered names.
     if (scanned.uses[static_cast<size_t>(read.arg)].role == ArgRole::Input &&
         HasFrameNumber(FolderOf(Narrow(CP_UTF8, Widen(GetACP(), full.data(), full.size()))))) {

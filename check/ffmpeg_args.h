@@ -10,9 +10,10 @@
 //   graph_file, the attachments that -dump_attachment "" names its files after) are reported as
 //   unknown places, never as safe ones; so is a URL scheme that the build does not write to,
 //   though ffmpeg would only fail on it.
-// - Inputs are read in a trial as in the export, over the network too; of the files that it reads
-//   from the folder it runs in, only those named by a whole argument (-i, -attach) are found from
-//   the export's folder, not those inside a longer one (the movie filter, a font of drawtext).
+// - Inputs are read in a trial as in the export, over the network too. Files read by a name
+//   relative to the folder ffmpeg runs in are found from the export's folder: by a whole argument
+//   (-i, -attach), or, inside a longer one, by the filters in ffmpeg_options.h; not those that
+//   other options name (x264's qpfile), nor what a read file names in turn (a concat list's).
 // - Files that a muxer makes beside an output (segments, playlists, keys, temporary files) go
 //   where the output goes and are not listed apart; nor are files that an encoder library makes
 //   beside a listed one (x264's .mbtree beside its stats).
@@ -98,11 +99,13 @@ struct WrittenFile {
                        // argument moves the file and changes nothing else
 };
 
-// A file that ffmpeg reads by a whole argument (-i, -attach) named relative to the folder it runs
-// in, or to that folder's drive.
+// A file that ffmpeg reads: by a whole argument (-i, -attach) or a filter's option.
 struct InputFile {
   int arg = 0;
-  std::string path;  // the name, "file:" removed
+  std::string by;         // what reads it, in the user's words: "-i", "the filter lut3d in -vf"
+  std::string path;       // the name, "file:" removed
+  bool whole = false;     // the name is the whole argument
+  bool relative = false;  // found from the folder ffmpeg runs in, or that folder's drive
 };
 
 struct FfmpegLine {
@@ -142,7 +145,7 @@ enum class TargetFolder {
 };
 
 // Where the export finds a file that a job reads by a relative name (an InputFile's path): its full
-// path from the folder the export runs in, or "" when nothing is there.
+// path from the folder the export runs in, or "" when no file is there.
 using InputLookup = std::function<std::string(const std::string& path)>;
 
 // A file that the job reads from the export's folder, passed to the trial by its full name.
@@ -183,8 +186,9 @@ struct TrialPlan {
 // redirected-passlog-<8 hex digits of the prefix>, the same in every job, so that a second pass
 // finds the first one's log. A file whose folder is missing gets a name in no-such-folder\, which
 // the trial must never make, so that ffmpeg fails there as in the export. A file that the job
-// reads by a relative name, and that the export finds, is passed by its full path in quotes. The
-// job can be tried when every such file moves and the changed line, split again, writes nothing
-// else outside.
+// reads by a relative name, and that the export finds, is passed by its full path in quotes; a
+// name inside a longer argument (a filter's) cannot be, and the job is then not tried. The job
+// can be tried when every such file moves and the changed line, split again, writes nothing else
+// outside.
 TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, int job,
                     const FolderLookup& lookUpFolder, const InputLookup& findInput);

@@ -101,6 +101,24 @@ constexpr FilterWriter kFilterWriters[] = {
     {"paletteuse", "debug_kdtree", "", 5, 9, Opener::Path, nullptr},
 };
 
+// Filters with options that name a file they read, counted as kFilterWriters' are.
+constexpr FilterReader kFilterReaders[] = {
+    {"movie", "filename", "", 0, 7, Opener::Url, nullptr},
+    {"amovie", "filename", "", 0, 7, Opener::Url, nullptr},
+    {"subtitles", "filename", "f", 0, 7, Opener::Url, nullptr},
+    {"ass", "filename", "f", 0, 5, Opener::Path, nullptr},
+    {"drawtext", "fontfile", "", 0, 29, Opener::Path, nullptr},
+    {"drawtext", "textfile", "", 2, 29, Opener::Path, nullptr},
+    {"lut3d", "file", "", 0, 2, Opener::Path, nullptr},
+    {"lut1d", "file", "", 0, 2, Opener::Path, nullptr},
+    {"sendcmd", "filename", "f", 1, 2, Opener::Path, nullptr},
+    {"asendcmd", "filename", "f", 1, 2, Opener::Path, nullptr},
+    {"removelogo", "filename", "f", 0, 1, Opener::Path, nullptr},
+    {"cover_rect", "cover", "", 0, 2, Opener::Url, nullptr},
+    {"find_rect", "object", "", 0, 7, Opener::Url, nullptr},
+    {"vidstabtransform", "input", "", 0, 13, Opener::Path, "transforms.trf"},
+};
+
 struct CodecParamWriter {
   const char* library;  // x264-params and x264opts go to x264, x265-params to x265
   const char* key;      // the parameter's name, after the library has turned '_' into '-'
@@ -207,6 +225,13 @@ const OptionWriter* FindOptionWriter(std::string_view name) {
 const FilterWriter* FindFilterWriter(std::string_view filter) {
   for (const FilterWriter& writer : kFilterWriters) {
     if (filter == writer.filter) return &writer;
+  }
+  return nullptr;
+}
+
+const FilterReader* FindFilterReader(std::string_view filter, int nth) {
+  for (const FilterReader& reader : kFilterReaders) {
+    if (filter == reader.filter && nth-- == 0) return &reader;
   }
   return nullptr;
 }

@@ -32,6 +32,7 @@ enum class FindingKind {
   OptionsOutputOfTheirOwn,
   OptionsWriteOutside,
   OptionsNoOverwrite,
+  OptionsReadMissing,
   NameLooksLikeOptions,
   NameBlankAtEdge,
   NameWithoutExtension,

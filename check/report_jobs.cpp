@@ -3,6 +3,7 @@
 // the programs are there.
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 
 #include "check/ffmpeg_args.h"
@@ -243,12 +244,43 @@ void CheckOutputs(CheckState* state, const std::string& subfolder) {
   }
 }
 
+// Files that a running job's options read, which ffmpeg must open: the plug-in's own input aside,
+// and those that an earlier job of the export writes. Shares are not looked up, nor patterns.
+void CheckReads(CheckState* state, int k, const FfmpegLine& scanned,
+                const std::vector<std::string>& writtenBefore) {
+  // The template's own input comes first: "-", or what options without their blank run into.
+  int pipe = -1;
+  for (size_t arg = 0; pipe < 0 && arg < scanned.uses.size(); ++arg) {
+    if (scanned.uses[arg].role == ArgRole::Input) pipe = static_cast<int>(arg);
+  }
+  for (const InputFile& read : scanned.reads) {
+    if (read.arg == pipe || IsNetworkPath(read.path) || read.path.find('%') != std::string::npos) {
+      continue;
+    }
+    const std::string full = FullName(*state, read.path);
+    if (full.empty() || IsFile(WideFromAnsi(full))) continue;
+    auto same = [&](const std::string& path) { return _stricmp(path.c_str(), full.c_str()) == 0; };
+    if (std::any_of(writtenBefore.begin(), writtenBefore.end(), same)) continue;
+    WarnSlot(state, FindingKind::OptionsReadMissing, OptionsSlot(k),
+             JobName(k) + " options: " + read.by + " (argument " + std::to_string(read.arg) +
+                 ") reads " + read.path + ", which " +
+                 (read.relative ? "the output folder does not hold" : "is not there") +
+                 ": ffmpeg cannot open it, and the export stops at job " + std::to_string(k));
+  }
+}
+
 // Outputs of a running job's options' own, and files they make ffmpeg write outside the output
 // folder, as ffmpeg reads the job's command line; the job's own output has warnings of its own.
+// Then the files they read.
 void CheckWrites(CheckState* state) {
+  std::vector<std::string> writtenBefore;  // full paths of what the jobs before write
   for (int i = 0; i < state->plan.count; ++i) {
     const int k = state->plan.started[i];
     const FfmpegLine scanned = ScanFfmpegLine(state->jobs[k].command.text);
+    CheckReads(state, k, scanned, writtenBefore);
+    for (const WrittenFile& file : scanned.files) {
+      if (!file.path.empty()) writtenBefore.push_back(FullName(*state, file.path));
+    }
     const int own = static_cast<int>(scanned.args.size()) - 1;
     // Options without their leading blank run into the input argument, which has a warning of its
     // own; the words after it follow from that one.

@@ -38,14 +38,22 @@ def write_font(place):
         f.write(b"\x00\x01\x00\x00 a font's bytes")
 
 
+def write_lut(place):
+    """A 3D LUT that changes no colour, beside the settings file."""
+    with open(os.path.join(place.export, "same.cube"), "w") as f:
+        f.write("LUT_3D_SIZE 2\n" + "".join(f"{r} {g} {b}\n" for b in (0, 1) for g in (0, 1)
+                                             for r in (0, 1)))
+
+
 @dataclasses.dataclass
 class Verdict:
     label: str
     video: tuple  # job 2's options, namePrefix and nameSuffix
     warnings: object  # place -> every warning of the check, in order
-    trial: str  # "accepted" or "stops at 2"
+    trial: str  # "accepted", "stops at 2" or "not tried"
     trial_line: str = ""  # a line the trial's report begins with
     setup: object = None  # place -> None, to make further files
+    export: str = None  # "accepted" or "stops at 2"; None: as the trial says
 
 
 CASES = [
@@ -72,8 +80,14 @@ CASES = [
     Verdict("an output name with a character that Windows does not take",
             (" -c:v ffv1", "", "<1>.mkv"),
             lambda p: ['job 2 (video)\'s output "clip<1>.mkv" holds "<", which Windows does not '
-                       "take in a file name: ffmpeg cannot write it, and the export stops at job 2"],
+                       "take in a file name: ffmpeg cannot write it, and the export stops at "
+                       "job 2"],
             "stops at 2"),
+    # A name inside a filter's options cannot be given in full without changing the options.
+    Verdict("a filter's file beside the settings file",
+            (" -vf lut3d=same.cube -c:v ffv1", "", ".mkv"),
+            lambda p: [], "not tried", "  not tried: the filter lut3d in -vf (argument 15) reads "
+            "same.cube from the output folder", setup=write_lut, export="accepted"),
     # ffmpeg takes "file:" off the name: the file lands one folder up, which exists.
     Verdict("a namePrefix that is a file: URL climbing out of the folder",
             (" -c:v ffv1", "file:..\\", ".mkv"),
@@ -93,6 +107,8 @@ def place(scratch):
 def trial_verdict(report):
     if report.line_starting("try: every job accepted"):
         return "accepted"
+    if report.line_starting("try: not every job was tried"):
+        return "not tried"
     line = report.line_starting("try: not every job was accepted: an export stops at job ")
     return "stops at " + re.search(r"stops at job (\d)", line)[1] if line else None
 
@@ -116,4 +132,5 @@ def test_the_check_the_trial_and_the_export_agree(place, case):
     e2e.run_export(place.export, "clip.avi", numbers, trace_folder=place.root)
     last = e2e.log_lines(place.export)[-1]
     aborted = re.match(r"<ABORT in (\d)> ", last)
-    assert (f"stops at {aborted[1]}" if aborted else "accepted") == case.trial, last
+    assert (f"stops at {aborted[1]}" if aborted else "accepted") == (case.export or case.trial), \
+        last

@@ -211,6 +211,15 @@ CASES = [
     Case("options that forbid overwriting", clean_with(l12=" -c:v ffv1 -n"), lambda enc: [
         "job 2 (video) options hold -n, and the plug-in's command line begins with -y: ffmpeg "
         "takes neither then (\"both -y and -n supplied\"), and the export stops at job 2"]),
+    # Files that the options read, which ffmpeg must open.
+    Case("an overlay picture that the output folder lacks",
+         clean_with(l12=" -i logo.png -filter_complex overlay -c:v ffv1"), lambda enc: [
+             "job 2 (video) options: -i (argument 15) reads logo.png, which the output folder does "
+             "not hold: ffmpeg cannot open it, and the export stops at job 2"]),
+    Case("a filter's file that is not there",
+         clean_with(l12=" -c:v ffv1 -vf lut3d=C\\\\:/No/a.cube"), lambda enc: [
+             "job 2 (video) options: the filter lut3d in -vf (argument 17) reads C:/No/a.cube, "
+             "which is not there: ffmpeg cannot open it, and the export stops at job 2"]),
     Case("a nameSuffix into the sub-folder without subfolderFlag", clean_with(l14="\\x.mkv"),
          lambda enc: ['job 2 (video) writes "clip\\x.mkv" into the folder ']),
     Case("a nameSuffix with a blank at its end", clean_with(l14=".mkv "), lambda enc: [
@@ -283,6 +292,12 @@ CLEAN_VARIANTS = [
      clean_with(l12=' -c:v ffv1 -metadata title="a b.mkv"'), ()),
     ("a name with a dash", clean_with(l7="-final.flac"), ()),
     ("an extension in capitals", clean_with(l14=".MKV"), ()),
+    ("an overlay picture beside the settings file",
+     clean_with(l12=" -i logo.png -filter_complex overlay -c:v ffv1"), ("logo.png",)),
+    # The first pass writes the file that the second reads.
+    ("a stabilisation in two passes", clean_with(l12=" -vf vidstabdetect -f null", l14=".x",
+                                                 l15=" -vf vidstabtransform -c:v ffv1",
+                                                 l17=".mkv"), ()),
     ("the outputs and logs of earlier exports beside it", cs.clean_settings,
      ("Redavuva.log", "Rerevuri2.log", "clip.mkv", "Redavuva-demo.mp4", "Redavuva.txt.bak")),
 ]

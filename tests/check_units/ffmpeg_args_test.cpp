@@ -422,6 +422,49 @@ TEST(FfmpegArgsScan, FilesTheJobWrites) {
   }
 }
 
+// "argument by path", then "whole" for a name that is the whole argument and "relative" for one
+// that ffmpeg finds from the folder it runs in.
+std::vector<std::string> RenderedReads(const std::vector<InputFile>& reads) {
+  std::vector<std::string> lines;
+  for (const InputFile& read : reads) {
+    lines.push_back(std::to_string(read.arg) + " " + read.by + ": " + read.path +
+                    (read.whole ? " whole" : "") + (read.relative ? " relative" : ""));
+  }
+  return lines;
+}
+
+TEST(FfmpegArgsScan, FilesTheJobReads) {
+  struct Case {
+    std::string options;
+    std::vector<std::string> reads;
+  } cases[] = {
+      {"-i logo.png -attach C:\\f.ttf -i file:sub\\m.wav -i \\\\server\\s\\x.png",
+       {"15 -i: logo.png whole relative", "17 -attach: C:\\f.ttf whole",
+        "19 -i: sub\\m.wav whole relative", "21 -i: \\\\server\\s\\x.png whole"}},
+      // Names that are no file: the plug-in's pipe, a graph, a device, a URL.
+      {"-i - -f lavfi -i testsrc -f dshow -i video=cam -i http://host/x.png -i pipe:0", {}},
+      // Filters, by name and by turn, with the graph's and the options' escapes.
+      {"-vf \"subtitles=subs.srt,lut3d=C\\\\:/luts/a.cube\"",
+       {"15 the filter subtitles in -vf: subs.srt relative",
+        "15 the filter lut3d in -vf: C:/luts/a.cube"}},
+      {"-vf drawtext=fontfile=fonts/a.ttf:text=x:textfile=t.txt",
+       {"15 the filter drawtext in -vf: fonts/a.ttf relative",
+        "15 the filter drawtext in -vf: t.txt relative"}},
+      {"-filter_complex \"movie=logo.png[l];[0][l]overlay\" -vf sendcmd=c=x:f=cmds.txt",
+       {"15 the filter movie in -filter_complex: logo.png relative",
+        "17 the filter sendcmd in -vf: cmds.txt relative"}},
+      // What a filter reads when its option is not given.
+      {"-vf vidstabtransform=smoothing=5",
+       {"15 the filter vidstabtransform in -vf: transforms.trf relative"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const FfmpegLine scanned = ScanFfmpegLine(Job(c.options));
+    ASSERT_TRUE(scanned.split);
+    EXPECT_EQ(RenderedReads(scanned.reads), c.reads);
+  }
+}
+
 // The trail byte 0x5C of a double-byte character is no separator.
 TEST(FfmpegArgsScan, DoubleByteNamesUnderCodePage932) {
   if (GetACP() != 932) GTEST_SKIP() << "needs ANSI code page 932, this process has " << GetACP();
@@ -674,6 +717,23 @@ TEST(FfmpegArgsPlan, PassesWhatTheExportReadsFromItsFolderByItsFullName) {
   }
 }
 
+// A name inside a longer argument cannot be changed without changing what the options mean: the
+// job is not tried when the export finds the file, which the trial could not.
+TEST(FfmpegArgsPlan, RefusesWhatAFilterReadsFromTheExportsFolder) {
+  Folders folders{{}, {}};
+  Inputs present{{{"a.cube", "D:\\Out\\a.cube"}}, {}};
+  const TrialPlan found = PlanTrial(Job("-vf lut3d=a.cube"), kScratch, 2, folders.Ask(),
+                                    present.Ask());
+  EXPECT_FALSE(found.tryable);
+  ASSERT_EQ(found.refusals.size(), 1u);
+  EXPECT_EQ(found.refusals[0].arg, 15);
+  EXPECT_NE(found.refusals[0].text.find("a.cube"), std::string::npos) << found.refusals[0].text;
+  // Missing there too: the trial fails to read it as the export does.
+  Inputs absent{{}, {}};
+  EXPECT_TRUE(PlanTrial(Job("-vf lut3d=a.cube"), kScratch, 2, folders.Ask(), absent.Ask()).tryable);
+  EXPECT_EQ(absent.asked, std::vector<std::string>{"a.cube"});
+}
+
 // ffmpeg reads a picture's name in full as a pattern, where a "%d" of the folder would count.
 TEST(FfmpegArgsPlan, RefusesAnInputWhoseFolderHoldsAFrameNumber) {
   Folders folders{{}, {}};
@@ -778,8 +838,8 @@ TEST_F(FfmpegArgsRealFfmpeg, MissingFolderFailsInTheTrialToo) {
   EXPECT_EQ(FolderEntries(marker_), std::vector<std::string>{"marker.txt"});
 }
 
-// Whether ffmpeg finds a format for an output by its name alone is the check's guess from the name's
-// extension, on the names users mistype.
+// Whether ffmpeg finds a format for an output by its name alone is the check's guess from the
+// name's extension, on the names users mistype.
 TEST_F(FfmpegArgsRealFfmpeg, FormatGuessedFromTheNameAsFfmpegGuessesIt) {
   const std::string folder = MakeTestFolder();
   for (const char* name : {"x.mkv", "x.MKV", "x.mka", "x.m4a", "x.video", "x.video.mp4", "x.mkv.",
