@@ -33,6 +33,7 @@ enum class FindingKind {
   OptionsWriteOutside,
   OptionsNoOverwrite,
   OptionsReadMissing,
+  OptionsEndStream,
   NameLooksLikeOptions,
   NameBlankAtEdge,
   NameWithoutExtension,

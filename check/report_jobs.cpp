@@ -269,6 +269,43 @@ void CheckReads(CheckState* state, int k, const FfmpegLine& scanned,
   }
 }
 
+// True for an option (its name, and its argument with the stream specifier) that ends a job's
+// output, of its kind, before the stream ends: ffmpeg then stops reading its input.
+bool EndsTheOutput(const std::string& option, const std::string& text, bool audio) {
+  if (option == "t" || option == "to" || option == "fs") return true;
+  if (option == "vframes") return !audio;
+  if (option == "aframes") return audio;
+  if (option != "frames") return false;
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) return true;
+  const char stream = text[colon + 1];
+  return audio ? stream == 'a' : stream == 'v';
+}
+
+// Options that end the job's own output early: the plug-in cannot send the rest of the stream.
+void CheckLimits(CheckState* state, int k, const FfmpegLine& scanned) {
+  const int own = static_cast<int>(scanned.args.size()) - 1;
+  const bool audio = KindOfJob(k) == JobKind::Audio;
+  for (size_t at = 0; at < scanned.uses.size(); ++at) {
+    const ArgUse& use = scanned.uses[at];
+    if (use.role != ArgRole::Option || !EndsTheOutput(use.option, scanned.args[at].text, audio)) {
+      continue;
+    }
+    // An option holds for the next file named: an input's, or an output's.
+    size_t file = at + 1;
+    while (file < scanned.uses.size() && scanned.uses[file].role != ArgRole::Input &&
+           scanned.uses[file].role != ArgRole::Output) {
+      ++file;
+    }
+    if (static_cast<int>(file) != own || scanned.uses[file].role != ArgRole::Output) continue;
+    const std::string value = at + 1 < scanned.args.size() ? " " + scanned.args[at + 1].text : "";
+    WarnSlot(state, FindingKind::OptionsEndStream, OptionsSlot(k),
+             JobName(k) + " options hold " + Quoted(scanned.args[at].text + value) +
+                 ": ffmpeg stops reading the stream there, and an export that goes on past it "
+                 "stops at job " + std::to_string(k) + ", since the plug-in cannot send the rest");
+  }
+}
+
 // Outputs of a running job's options' own, and files they make ffmpeg write outside the output
 // folder, as ffmpeg reads the job's command line; the job's own output has warnings of its own.
 // Then the files they read.
@@ -278,6 +315,7 @@ void CheckWrites(CheckState* state) {
     const int k = state->plan.started[i];
     const FfmpegLine scanned = ScanFfmpegLine(state->jobs[k].command.text);
     CheckReads(state, k, scanned, writtenBefore);
+    CheckLimits(state, k, scanned);
     for (const WrittenFile& file : scanned.files) {
       if (!file.path.empty()) writtenBefore.push_back(FullName(*state, file.path));
     }

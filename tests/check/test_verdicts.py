@@ -54,6 +54,7 @@ class Verdict:
     trial_line: str = ""  # a line the trial's report begins with
     setup: object = None  # place -> None, to make further files
     export: str = None  # "accepted" or "stops at 2"; None: as the trial says
+    frames: int = 5  # the export's length, at 25 frames a second
 
 
 CASES = [
@@ -83,6 +84,12 @@ CASES = [
                        "take in a file name: ffmpeg cannot write it, and the export stops at "
                        "job 2"],
             "stops at 2"),
+    # A limit longer than the trial and shorter than the export.
+    Verdict("a length limit", (" -c:v ffv1 -t 0.5", "", ".mkv"),
+            lambda p: ['job 2 (video) options hold "-t 0.5": ffmpeg stops reading the stream '
+                       "there, and an export that goes on past it stops at job 2, since the "
+                       "plug-in cannot send the rest"], "accepted", export="stops at 2",
+            frames=50),
     # A name inside a filter's options cannot be given in full without changing the options.
     Verdict("a filter's file beside the settings file",
             (" -vf lut3d=same.cube -c:v ffv1", "", ".mkv"),
@@ -128,7 +135,7 @@ def test_the_check_the_trial_and_the_export_agree(place, case):
     if case.trial_line:
         assert tried.line_starting(case.trial_line), tried.explain()
 
-    numbers = e2e.request_options(width=160, height=90, frames=5, flags=1)
+    numbers = e2e.request_options(width=160, height=90, frames=case.frames, flags=1)
     e2e.run_export(place.export, "clip.avi", numbers, trace_folder=place.root)
     last = e2e.log_lines(place.export)[-1]
     aborted = re.match(r"<ABORT in (\d)> ", last)

@@ -211,6 +211,13 @@ CASES = [
     Case("options that forbid overwriting", clean_with(l12=" -c:v ffv1 -n"), lambda enc: [
         "job 2 (video) options hold -n, and the plug-in's command line begins with -y: ffmpeg "
         "takes neither then (\"both -y and -n supplied\"), and the export stops at job 2"]),
+    # ffmpeg stops reading at a limit of the output, and the plug-in cannot send the rest.
+    Case("a thumbnail of one frame", clean_with(l12=" -c:v png -frames:v 1", l14=".png"),
+         lambda enc: ['job 2 (video) options hold "-frames:v 1": ffmpeg stops reading the stream '
+                      "there, and an export that goes on past it stops at job 2, since the "
+                      "plug-in cannot send the rest"]),
+    Case("a length limit", clean_with(l5=" -c:a flac -t 10"), lambda enc: [
+        'job 0 (audio) options hold "-t 10": ffmpeg stops reading the stream there']),
     # Files that the options read, which ffmpeg must open.
     Case("an overlay picture that the output folder lacks",
          clean_with(l12=" -i logo.png -filter_complex overlay -c:v ffv1"), lambda enc: [
@@ -294,6 +301,11 @@ CLEAN_VARIANTS = [
     ("an extension in capitals", clean_with(l14=".MKV"), ()),
     ("an overlay picture beside the settings file",
      clean_with(l12=" -i logo.png -filter_complex overlay -c:v ffv1"), ("logo.png",)),
+    # Limits of an input, and of streams that the job has not.
+    ("limits that leave the stream alone",
+     clean_with(l5=" -c:a flac -frames:v 1",
+                l12=" -t 1 -i logo.png -filter_complex overlay -c:v ffv1"),
+     ("logo.png",)),
     # The first pass writes the file that the second reads.
     ("a stabilisation in two passes", clean_with(l12=" -vf vidstabdetect -f null", l14=".x",
                                                  l15=" -vf vidstabtransform -c:v ffv1",
