@@ -113,7 +113,7 @@ struct FfmpegLine {
   std::vector<CommandArg> args;
   std::vector<ArgUse> uses;
   std::vector<WrittenFile> files;  // in the order of their arguments
-  std::vector<InputFile> reads;     // in the order of their arguments
+  std::vector<InputFile> reads;    // in the order of their arguments
 };
 
 FfmpegLine ScanFfmpegLine(const std::string& line);
