@@ -116,7 +116,7 @@ constexpr FilterReader kFilterReaders[] = {
     {"removelogo", "filename", "f", 0, 1, Opener::Path, nullptr},
     {"cover_rect", "cover", "", 0, 2, Opener::Url, nullptr},
     {"find_rect", "object", "", 0, 7, Opener::Url, nullptr},
-    {"vidstabtransform", "input", "", 0, 13, Opener::Path, "transforms.trf"},
+    {"vidstabtransform", "input", "", 0, 14, Opener::Path, "transforms.trf"},
 };
 
 struct CodecParamWriter {

@@ -454,8 +454,9 @@ TEST(FfmpegArgsScan, FilesTheJobReads) {
        {"15 the filter movie in -filter_complex: logo.png relative",
         "17 the filter sendcmd in -vf: cmds.txt relative"}},
       // What a filter reads when its option is not given.
-      {"-vf vidstabtransform=smoothing=5",
-       {"15 the filter vidstabtransform in -vf: transforms.trf relative"}},
+      {"-vf vidstabtransform=smoothing=5,vidstabtransform=t.trf",
+       {"15 the filter vidstabtransform in -vf: transforms.trf relative",
+        "15 the filter vidstabtransform in -vf: t.trf relative"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
