@@ -115,16 +115,21 @@ int RunInit(const CheckOptions& options) {
   }
   SayWide(L"wrote " + target + L", with the ffmpeg folder " + dirWide);
   if (!written.previous.empty()) {
-    SayWide(L"kept the previous \"" + name + L"\" as " + written.previous +
-            L", which the plug-in does not read");
+    SayWide(L"kept the previous \"" + name + L"\" " +
+            KeptAsText(written.previous, written.replacedOlder));
+  }
+  if (written.failedAt == ReplaceStep::NamePrevious) {
+    SayWide(L"(" + ReplaceFailureText(written) + L")");
   }
   // Every other file the plug-in could take first goes aside too.
   for (const std::wstring& match : matches) {
     if (SameName(match, name)) continue;
     std::wstring keptAs;
+    bool replacedOlder = false;
     DWORD error = 0;
-    if (KeepAside(folder + match, &keptAs, &error)) {
-      SayWide(L"kept \"" + match + L"\", which the plug-in could have read instead, as " + keptAs);
+    if (KeepAside(folder + match, &keptAs, &replacedOlder, &error)) {
+      SayWide(L"kept \"" + match + L"\", which the plug-in could have read instead, " +
+              KeptAsText(keptAs, replacedOlder));
     } else {
       SayWide(L"could not move \"" + match + L"\" aside (" + ErrorText(error) +
                   L"): the plug-in may read it instead",

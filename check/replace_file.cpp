@@ -91,6 +91,7 @@ bool ReplaceFileKeepingPrevious(const std::wstring& path, std::string_view bytes
   }
   outcome->saved = true;
   if (!existed) return true;
+  const bool older = Exists(previous);
   if (!MoveFileExW(held.c_str(), previous.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     // Saved all the same; the old data stays where it was held.
@@ -100,11 +101,13 @@ bool ReplaceFileKeepingPrevious(const std::wstring& path, std::string_view bytes
     return true;
   }
   outcome->previous = previous;
+  outcome->replacedOlder = older;
   return true;
 }
 
-bool KeepAside(const std::wstring& path, std::wstring* keptAs, DWORD* error) {
+bool KeepAside(const std::wstring& path, std::wstring* keptAs, bool* replacedOlder, DWORD* error) {
   *keptAs = PreviousPath(path);
+  *replacedOlder = false;
   const DWORD attributes = GetFileAttributesW(path.c_str());
   const bool folder =
       attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -114,12 +117,20 @@ bool KeepAside(const std::wstring& path, std::wstring* keptAs, DWORD* error) {
     *error = ERROR_ALREADY_EXISTS;
     return false;
   }
+  const bool older = Exists(*keptAs);
   if (!MoveFileExW(path.c_str(), keptAs->c_str(), flags)) {
     *error = GetLastError();
     return false;
   }
+  *replacedOlder = older;
   *error = 0;
   return true;
+}
+
+std::wstring KeptAsText(const std::wstring& keptAs, bool replacedOlder) {
+  return L"as " + keptAs + L", which the plug-in does not read" +
+         (replacedOlder ? L"; the older file of that name is gone (only one previous file is kept)"
+                        : L"");
 }
 
 std::wstring ErrorText(DWORD error) {

@@ -29,6 +29,7 @@ struct ReplaceOutcome {
   ReplaceStep failedAt = ReplaceStep::None;
   DWORD error = 0;        // Windows' error code of the failed step
   std::wstring previous;  // where the old file is kept; empty when there was none
+  bool replacedOlder = false;  // an older file kept as NAME.previous is gone: one is kept
 };
 
 // Writes all the bytes into an open file; false, with the last error set, when it cannot.
@@ -38,11 +39,15 @@ using ByteWriter = bool (*)(HANDLE file, std::string_view bytes);
 bool ReplaceFileKeepingPrevious(const std::wstring& path, std::string_view bytes,
                                 ReplaceOutcome* outcome, ByteWriter write = nullptr);
 
-// Renames the file (or folder) to PATH.previous, replacing a file of that name; false, with
-// Windows' error code, when it cannot.
-bool KeepAside(const std::wstring& path, std::wstring* keptAs, DWORD* error);
+// Renames the file (or folder) to PATH.previous, replacing a file of that name (replacedOlder
+// then); false, with Windows' error code, when it cannot.
+bool KeepAside(const std::wstring& path, std::wstring* keptAs, bool* replacedOlder, DWORD* error);
 
 std::wstring PreviousPath(const std::wstring& path);
+
+// Where a file is kept, for the user: "as C:\f\Redavuva.txt.previous, which the plug-in does not
+// read", and that the older file of that name is gone when it was replaced.
+std::wstring KeptAsText(const std::wstring& keptAs, bool replacedOlder);
 
 // "the file is read-only", "writing the new file failed (error 112: ...)", for the user.
 std::wstring ReplaceFailureText(const ReplaceOutcome& outcome);

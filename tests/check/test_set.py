@@ -57,6 +57,23 @@ def test_set_changes_only_the_named_lines_and_the_export_does_what_was_set(scrat
     assert [s["codec_name"] for s in streams] == ["ffv1"]
 
 
+# One previous file is kept: a save over a folder that already holds one replaces it, and says so.
+def test_set_says_when_the_previous_file_replaces_an_older_one(export_dir, encoder):
+    wp.write_settings(export_dir, cs.clean_settings(encoder))
+    path = os.path.join(export_dir, "Redavuva.txt")
+    before = content(path)
+    with open(path + ".previous", "wb") as f:
+        f.write(b"older\r\n")
+    folder = wp.wine_path(export_dir)
+    report = cs.run_check(["set", folder, "job2.nameSuffix=.x.mkv"])
+    assert report.exit_code == 0, report.explain()
+    assert content(path + ".previous") == before
+    assert report.line_starting("saved ") == (
+        f"saved {folder}\\Redavuva.txt; the previous file is kept as {folder}\\Redavuva.txt."
+        "previous, which the plug-in does not read; the older file of that name is gone (only one "
+        "previous file is kept)"), report.explain()
+
+
 def test_set_of_values_already_there_writes_nothing(export_dir, encoder):
     wp.write_settings(export_dir, cs.clean_settings(encoder))
     before = cs.folder_state(export_dir)

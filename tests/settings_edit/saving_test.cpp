@@ -76,6 +76,7 @@ TEST(SettingsEditSave, ReplacesTheFileAndKeepsTheOldOneWhereThePluginDoesNotLook
   EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), first);
   EXPECT_EQ(ReadBytes(folder + "Redavuva.txt.previous"), kOld);
   EXPECT_EQ(saved.replace.previous, WideFromAnsi(folder + "Redavuva.txt.previous"));
+  EXPECT_FALSE(saved.replace.replacedOlder);
   ASSERT_EQ(saved.changes.size(), 2u);
   EXPECT_EQ(
       (std::vector<int>{saved.changes[0].slot, saved.changes[0].fileLine, saved.changes[0].added}),
@@ -91,8 +92,10 @@ TEST(SettingsEditSave, ReplacesTheFileAndKeepsTheOldOneWhereThePluginDoesNotLook
   EXPECT_FALSE(SettingsEditModified(doc));
   EXPECT_EQ(CompareWithDisk(doc), DiskChange::Unchanged);
   Set(&doc, 0, "D:\\ffmpeg\\");
-  ASSERT_EQ(SaveSettingsEdit(&doc).status, SaveStatus::Saved);
+  saved = SaveSettingsEdit(&doc);
+  ASSERT_EQ(saved.status, SaveStatus::Saved);
   EXPECT_EQ(ReadBytes(folder + "Redavuva.txt.previous"), first);
+  EXPECT_TRUE(saved.replace.replacedOlder);
   EXPECT_EQ(Matches(folder), std::vector<std::string>{"Redavuva.txt"});
 }
 
