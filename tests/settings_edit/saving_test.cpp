@@ -16,18 +16,6 @@ namespace {
 
 const std::string kOld = "# mine\r\nC:\\ff\\\r\n\r\n\r\n -c:a flac\r\n\r\n.flac\r\n";
 
-// The plug-in's search in the folder, which matches long and 8.3 short names.
-std::vector<std::string> Matches(const std::string& folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + kSettingsPattern).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do names.emplace_back(found.cFileName);
-  while (FindNextFileA(search, &found));
-  FindClose(search);
-  return names;
-}
-
 std::vector<std::string> Sorted(std::vector<std::string> names) {
   std::sort(names.begin(), names.end());
   return names;
