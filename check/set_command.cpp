@@ -153,5 +153,10 @@ int RunSet(const CheckOptions& options) {
   if (saved.replace.failedAt == ReplaceStep::NamePrevious) {
     SayWide(L"(" + ReplaceFailureText(saved.replace) + L")");
   }
+  // Saved as asked, mistakes and all: the check's warnings tell of them now, not at the export.
+  Say("");
+  CheckState state;
+  RunCheck(folder, options.saveName, options.numbers, &state);
+  PrintFindings(state);
   return kCleanExit;
 }
