@@ -109,7 +109,8 @@ OLDER_GONE = "; the older file of that name is gone (only one previous file is k
 # already held an older kept file.
 @pytest.mark.parametrize("old, older", [
     ({"Redavuva old.txt": b"mine\r\n"}, []),
-    ({PRESETS[0]: b"same name\r\n", "Redavuva.txt": b"another\r\n", "redavuva-B.TXT": b"b\r\n"}, []),
+    ({PRESETS[0]: b"same name\r\n", "Redavuva.txt": b"another\r\n", "redavuva-B.TXT": b"b\r\n"},
+     []),
     ({PRESETS[0]: b"same name\r\n", "Redavuva.txt": b"old\r\n", "Redavuva-x.txt": b"x\r\n"},
      [PRESETS[0], "Redavuva.txt"]),
 ], ids=["another name", "its own name and others", "older kept files"])
