@@ -28,6 +28,10 @@ bool RunCheck(const std::wstring& folder, const std::wstring& saveName, const Ti
 void PrintCheck(const CheckState& state) {
   for (const std::wstring& line : state.lines) Emit(line);
   Say("");
+  PrintFindings(state);
+}
+
+void PrintFindings(const CheckState& state) {
   if (state.findings.empty()) {
     Say("no warnings");
     return;

@@ -23,6 +23,8 @@ bool RunCheck(const std::wstring& folder, const std::wstring& saveName, const Ti
 
 // The report as the console prints it: every line, then the findings.
 void PrintCheck(const CheckState& state);
+// The findings alone: a "warning: " line each and their count, or "no warnings".
+void PrintFindings(const CheckState& state);
 
 // Exit status for scripts.
 inline constexpr int kCleanExit = 0;

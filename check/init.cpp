@@ -33,6 +33,18 @@ std::vector<std::wstring> SettingsMatches(const std::wstring& folder) {
   return names;
 }
 
+// Every file held aside gets its name back; says what could not, which then is not as it was.
+int RefuseAfterPuttingBack(std::vector<SetAside>* held, const std::wstring& why) {
+  std::wstring stuck;
+  for (SetAside& aside : *held) {
+    if (!PutBack(&aside)) {
+      stuck += L"; \"" + aside.path + L"\" could not take its name back (" +
+               ErrorText(aside.error) + L") and is kept as " + aside.keptAs;
+    }
+  }
+  return Refuse(why + (stuck.empty() ? L"; nothing is changed" : stuck));
+}
+
 bool SameName(const std::wstring& a, const std::wstring& b) {
   return _wcsicmp(a.c_str(), b.c_str()) == 0;
 }
@@ -107,28 +119,42 @@ int RunInit(const CheckOptions& options) {
   for (const std::wstring& match : matches) {
     if (SameName(match, name)) name = match;
   }
+  // Every other file the plug-in could take first is held aside before the preset is written,
+  // and given its name back if anything fails, so that the preset is the only match or nothing
+  // changes.
+  std::vector<SetAside> others;
+  for (const std::wstring& match : matches) {
+    if (SameName(match, name)) continue;
+    SetAside aside;
+    if (!HoldAside(folder + match, &aside)) {
+      return RefuseAfterPuttingBack(&others, L"cannot move \"" + match + L"\" out of the way, to " +
+                                                 HeldPath(aside.path) + L" (" +
+                                                 ErrorText(aside.error) + L")");
+    }
+    others.push_back(aside);
+  }
   const std::wstring target = folder + name;
   ReplaceOutcome written;
   if (!ReplaceFileKeepingPrevious(target, bytes, &written)) {
-    return Refuse(L"cannot write " + target + L": " + ReplaceFailureText(written) +
-                  L"; nothing is changed");
+    return RefuseAfterPuttingBack(&others,
+                                  L"cannot write " + target + L": " + ReplaceFailureText(written));
   }
   SayWide(L"wrote " + target + L", with the ffmpeg folder " + dirWide);
   if (!written.previous.empty()) {
-    SayWide(L"kept the previous \"" + name + L"\" as " + written.previous +
-            L", which the plug-in does not read");
+    SayWide(L"kept the previous \"" + name + L"\" " +
+            KeptAsText(written.previous, written.replacedOlder));
   }
-  // Every other file the plug-in could take first goes aside too.
-  for (const std::wstring& match : matches) {
-    if (SameName(match, name)) continue;
-    std::wstring keptAs;
-    DWORD error = 0;
-    if (KeepAside(folder + match, &keptAs, &error)) {
-      SayWide(L"kept \"" + match + L"\", which the plug-in could have read instead, as " + keptAs);
-    } else {
-      SayWide(L"could not move \"" + match + L"\" aside (" + ErrorText(error) +
-                  L"): the plug-in may read it instead",
-              Channel::Err);
+  if (written.failedAt == ReplaceStep::NamePrevious) {
+    SayWide(L"(" + ReplaceFailureText(written) + L")");
+  }
+  for (SetAside& aside : others) {
+    const std::wstring match = aside.path.substr(folder.size());
+    const bool named = KeepHeld(&aside);
+    SayWide(L"kept \"" + match + L"\", which the plug-in could have read instead, " +
+            KeptAsText(aside.keptAs, aside.replacedOlder));
+    if (!named) {
+      SayWide(L"(it could not take the name " + PreviousPath(aside.path) + L": " +
+              ErrorText(aside.error) + L")");
     }
   }
   NoteOtherPlugin(*preset);

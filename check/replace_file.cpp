@@ -56,12 +56,13 @@ bool WriteFresh(const std::wstring& saving, std::string_view bytes, ByteWriter w
 }  // namespace
 
 std::wstring PreviousPath(const std::wstring& path) { return path + kPreviousSuffix; }
+std::wstring HeldPath(const std::wstring& path) { return path + kHeldSuffix; }
 
 bool ReplaceFileKeepingPrevious(const std::wstring& path, std::string_view bytes,
                                 ReplaceOutcome* outcome, ByteWriter write) {
   *outcome = ReplaceOutcome{};
   const std::wstring saving = path + kSavingSuffix;
-  const std::wstring held = path + kHeldSuffix;
+  const std::wstring held = HeldPath(path);
   const std::wstring previous = PreviousPath(path);
   const DWORD attributes = GetFileAttributesW(path.c_str());
   const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
@@ -91,6 +92,7 @@ bool ReplaceFileKeepingPrevious(const std::wstring& path, std::string_view bytes
   }
   outcome->saved = true;
   if (!existed) return true;
+  const bool older = Exists(previous);
   if (!MoveFileExW(held.c_str(), previous.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     // Saved all the same; the old data stays where it was held.
@@ -100,26 +102,52 @@ bool ReplaceFileKeepingPrevious(const std::wstring& path, std::string_view bytes
     return true;
   }
   outcome->previous = previous;
+  outcome->replacedOlder = older;
   return true;
 }
 
-bool KeepAside(const std::wstring& path, std::wstring* keptAs, DWORD* error) {
-  *keptAs = PreviousPath(path);
-  const DWORD attributes = GetFileAttributesW(path.c_str());
+bool HoldAside(const std::wstring& path, SetAside* aside) {
+  *aside = SetAside{};
+  aside->path = path;
+  const std::wstring held = HeldPath(path);
+  if (!MoveFileExW(path.c_str(), held.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    aside->error = GetLastError();
+    return false;
+  }
+  aside->keptAs = held;
+  return true;
+}
+
+bool PutBack(SetAside* aside) {
+  if (!MoveFileExW(aside->keptAs.c_str(), aside->path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    aside->error = GetLastError();
+    return false;
+  }
+  aside->keptAs.clear();
+  return true;
+}
+
+bool KeepHeld(SetAside* aside) {
+  const std::wstring previous = PreviousPath(aside->path);
+  const DWORD attributes = GetFileAttributesW(aside->keptAs.c_str());
   const bool folder =
       attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  const bool older = Exists(previous);
   // A folder cannot replace anything; a file replaces an older previous file.
-  const DWORD flags = folder ? 0 : MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-  if (folder && Exists(*keptAs)) {
-    *error = ERROR_ALREADY_EXISTS;
+  const DWORD flags = MOVEFILE_WRITE_THROUGH | (folder ? 0 : MOVEFILE_REPLACE_EXISTING);
+  if (!MoveFileExW(aside->keptAs.c_str(), previous.c_str(), flags)) {
+    aside->error = GetLastError();
     return false;
   }
-  if (!MoveFileExW(path.c_str(), keptAs->c_str(), flags)) {
-    *error = GetLastError();
-    return false;
-  }
-  *error = 0;
+  aside->keptAs = previous;
+  aside->replacedOlder = older;
   return true;
+}
+
+std::wstring KeptAsText(const std::wstring& keptAs, bool replacedOlder) {
+  return L"as " + keptAs + L", which the plug-in does not read" +
+         (replacedOlder ? L"; the older file of that name is gone (only one previous file is kept)"
+                        : L"");
 }
 
 std::wstring ErrorText(DWORD error) {

@@ -27,8 +27,9 @@ enum class ReplaceStep {
 struct ReplaceOutcome {
   bool saved = false;  // the file holds the new bytes
   ReplaceStep failedAt = ReplaceStep::None;
-  DWORD error = 0;        // Windows' error code of the failed step
-  std::wstring previous;  // where the old file is kept; empty when there was none
+  DWORD error = 0;             // Windows' error code of the failed step
+  std::wstring previous;       // where the old file is kept; empty when there was none
+  bool replacedOlder = false;  // an older file kept as NAME.previous is gone: one is kept
 };
 
 // Writes all the bytes into an open file; false, with the last error set, when it cannot.
@@ -38,11 +39,31 @@ using ByteWriter = bool (*)(HANDLE file, std::string_view bytes);
 bool ReplaceFileKeepingPrevious(const std::wstring& path, std::string_view bytes,
                                 ReplaceOutcome* outcome, ByteWriter write = nullptr);
 
-// Renames the file (or folder) to PATH.previous, replacing a file of that name; false, with
-// Windows' error code, when it cannot.
-bool KeepAside(const std::wstring& path, std::wstring* keptAs, DWORD* error);
+// A file (or folder) moved out of the way in two steps, so that the first can be undone: held
+// under NAME.saving-previous, then kept as NAME.previous.
+struct SetAside {
+  std::wstring path;           // where it was
+  std::wstring keptAs;         // where it is now; empty while it is still at path
+  bool replacedOlder = false;  // an older file kept as NAME.previous is gone: one is kept
+  DWORD error = 0;             // Windows' error code of the step that failed
+};
+
+// Renames it to PATH.saving-previous, replacing nothing (one left there by a cut-short run may
+// be someone's only copy); false, with the error, when it cannot.
+bool HoldAside(const std::wstring& path, SetAside* aside);
+// Gives a held one its name back; false, with the error, when it cannot (it stays held).
+bool PutBack(SetAside* aside);
+// The held one becomes PATH.previous, in place of an older file of that name (a folder takes
+// the place of nothing); false, with the error, when it cannot: it then stays held, where the
+// plug-in does not read it either.
+bool KeepHeld(SetAside* aside);
 
 std::wstring PreviousPath(const std::wstring& path);
+std::wstring HeldPath(const std::wstring& path);
+
+// Where a file is kept, for the user: "as C:\f\Redavuva.txt.previous, which the plug-in does not
+// read", and that the older file of that name is gone when it was replaced.
+std::wstring KeptAsText(const std::wstring& keptAs, bool replacedOlder);
 
 // "the file is read-only", "writing the new file failed (error 112: ...)", for the user.
 std::wstring ReplaceFailureText(const ReplaceOutcome& outcome);

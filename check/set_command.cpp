@@ -147,11 +147,16 @@ int RunSet(const CheckOptions& options) {
   if (saved.replace.previous.empty()) {
     SayWide(L"saved " + SettingsEditPath(doc));
   } else {
-    SayWide(L"saved " + SettingsEditPath(doc) + L"; the previous file is kept as " +
-            saved.replace.previous + L", which the plug-in does not read");
+    SayWide(L"saved " + SettingsEditPath(doc) + L"; the previous file is kept " +
+            KeptAsText(saved.replace.previous, saved.replace.replacedOlder));
   }
   if (saved.replace.failedAt == ReplaceStep::NamePrevious) {
     SayWide(L"(" + ReplaceFailureText(saved.replace) + L")");
   }
+  // Saved as asked, mistakes and all: the check's warnings tell of them now, not at the export.
+  Say("");
+  CheckState state;
+  RunCheck(folder, options.saveName, options.numbers, &state);
+  PrintFindings(state);
   return kCleanExit;
 }

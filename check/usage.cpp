@@ -51,6 +51,7 @@ void PrintUsage() {
       "         Only the lines of changed values change; the previous file is kept as",
       "         NAME.previous. Saves nothing when any value is refused (a character the",
       "         ANSI code page lacks, a line break, more than 511 bytes, a first # or :).",
+      "         Once saved, prints what the check warns of in FOLDER.",
       "  --rewrite  write the file anew where its lines cannot be changed one by one",
       "             (a byte-order mark, UTF-16, a line longer than 511 bytes, a NUL):",
       "             the 18 values in order, one a line, its comment lines kept",

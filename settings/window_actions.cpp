@@ -226,7 +226,9 @@ bool SaveSettings(SettingsWindow* w) {
   SetStatus(w, L"Saved " + outcome.path +
                    (outcome.replace.previous.empty()
                         ? L"."
-                        : L"; the previous file is kept as " + outcome.replace.previous + L"."));
+                        : L"; the previous file is kept " +
+                              KeptAsText(outcome.replace.previous, outcome.replace.replacedOlder) +
+                              L"."));
   return true;
 }
 

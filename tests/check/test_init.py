@@ -101,17 +101,28 @@ def test_init_refuses_a_folder_that_holds_a_settings_file(scratch, export_dir):
     assert cs.folder_state(export_dir) == before
 
 
-# Each old file the plug-in could read: its name and bytes.
-@pytest.mark.parametrize("old", [
-    {"Redavuva old.txt": b"mine\r\n"},
-    {PRESETS[0]: b"same name\r\n", "Redavuva.txt": b"another\r\n", "redavuva-B.TXT": b"b\r\n"},
-], ids=["another name", "its own name and others"])
+# What init says after where a file is kept when that name held an older kept file.
+OLDER_GONE = "; the older file of that name is gone (only one previous file is kept)"
+
+
+# Each old file the plug-in could read: its name and bytes; and the names whose NAME.previous
+# already held an older kept file.
+@pytest.mark.parametrize("old, older", [
+    ({"Redavuva old.txt": b"mine\r\n"}, []),
+    ({PRESETS[0]: b"same name\r\n", "Redavuva.txt": b"another\r\n", "redavuva-B.TXT": b"b\r\n"},
+     []),
+    ({PRESETS[0]: b"same name\r\n", "Redavuva.txt": b"old\r\n", "Redavuva-x.txt": b"x\r\n"},
+     [PRESETS[0], "Redavuva.txt"]),
+], ids=["another name", "its own name and others", "older kept files"])
 def test_init_force_replaces_every_old_file_and_keeps_each_where_the_plugin_does_not_look(
-        scratch, export_dir, old):
+        scratch, export_dir, old, older):
     tools = ps.install_tools(scratch)
     for name, data in old.items():
         with open(os.path.join(export_dir, name), "wb") as f:
             f.write(data)
+    for name in older:
+        with open(os.path.join(export_dir, name + ".previous"), "wb") as f:
+            f.write(b"prev\r\n")
     folder = wp.wine_path(export_dir)
     report = cs.run_check(["init", folder, "--preset", wp.preset_name(PRESETS[0]), "--ffmpeg",
                            tools, "--force"])
@@ -125,7 +136,9 @@ def test_init_force_replaces_every_old_file_and_keeps_each_where_the_plugin_does
             assert f.read() == data, name
         said = (f'kept the previous "{name}" as ' if name == PRESETS[0]
                 else f'kept "{name}", which the plug-in could have read instead, as ')
-        assert report.line_with(said + f"{folder}\\{name}.previous"), report.explain()
+        said += f"{folder}\\{name}.previous, which the plug-in does not read"
+        assert report.line_starting(said) == said + (OLDER_GONE if name in older else ""), \
+            report.explain()
     with open(os.path.join(export_dir, PRESETS[0]), "rb") as f:
         assert f.read() == adapted(shipped(PRESETS[0]), tools)
 

@@ -1,6 +1,7 @@
 """set changes values of the settings file the plug-in reads in a folder, by name: only the lines
 of the changed values change, the previous file is kept under a name the plug-in does not read,
-and an export then does what was set. When anything is refused, nothing is saved."""
+and an export then does what was set; once saved, set prints the check's warnings. When anything
+is refused, nothing is saved."""
 
 import fnmatch
 import os
@@ -48,13 +49,46 @@ def test_set_changes_only_the_named_lines_and_the_export_does_what_was_set(scrat
         '  job2.options (value line 10, file line 13): " -c:v ffv1" -> " -c:v ffv1 -level 3"',
         '  job2.nameSuffix (value line 12, file line 15): ".mkv" -> ".x.mkv"',
         f"saved {folder}\\Redavuva.txt; the previous file is kept as {folder}\\Redavuva.txt."
-        "previous, which the plug-in does not read"], report.explain()
+        "previous, which the plug-in does not read", "", "no warnings"], report.explain()
 
     trace = e2e.run_export(export_dir, "clip.avi", e2e.request_options(flags=1))
     trace.assert_clean()
     assert e2e.log_lines(export_dir)[0].endswith(' -c:v ffv1 -level 3 "clip.x.mkv"')
     streams = e2e.probe(os.path.join(export_dir, "clip.x.mkv"))["streams"]
     assert [s["codec_name"] for s in streams] == ["ffv1"]
+
+
+# One previous file is kept: a save over a folder that already holds one replaces it, and says so.
+def test_set_says_when_the_previous_file_replaces_an_older_one(export_dir, encoder):
+    wp.write_settings(export_dir, cs.clean_settings(encoder))
+    path = os.path.join(export_dir, "Redavuva.txt")
+    before = content(path)
+    with open(path + ".previous", "wb") as f:
+        f.write(b"older\r\n")
+    folder = wp.wine_path(export_dir)
+    report = cs.run_check(["set", folder, "job2.nameSuffix=.x.mkv"])
+    assert report.exit_code == 0, report.explain()
+    assert content(path + ".previous") == before
+    assert report.line_starting("saved ") == (
+        f"saved {folder}\\Redavuva.txt; the previous file is kept as {folder}\\Redavuva.txt."
+        "previous, which the plug-in does not read; the older file of that name is gone (only one "
+        "previous file is kept)"), report.explain()
+
+
+# A value the check warns of is saved (it is the user's to choose), and set says what the check
+# finds in the folder then, as the check itself does.
+def test_set_saves_a_value_the_check_warns_of_and_prints_the_checks_warnings(export_dir, encoder):
+    wp.write_settings(export_dir, cs.clean_settings(encoder))
+    folder = wp.wine_path(export_dir)
+    report = cs.run_check(["set", folder, "job2.options=-c:v ffv1", "job0.nameSuffix=.flac "])
+    assert report.exit_code == 0, report.explain()
+    assert wp.slots(content(os.path.join(export_dir, "Redavuva.txt")))[9] == b"-c:v ffv1"
+    check = cs.run_check([folder])
+    assert check.exit_code == 1 and len(check.warnings) == 2, check.explain()
+    assert report.warnings == check.warnings, report.explain()
+    saved = report.lines.index(report.line_starting("saved "))
+    assert report.lines[saved + 1:] == ["", *["warning: " + w for w in check.warnings],
+                                        "2 warnings"], report.explain()
 
 
 def test_set_of_values_already_there_writes_nothing(export_dir, encoder):

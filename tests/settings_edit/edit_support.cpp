@@ -25,6 +25,17 @@ std::vector<std::string> EngineSlots(const std::string& bytes) {
   return {std::begin(settings.slot), std::end(settings.slot)};
 }
 
+std::vector<std::string> Matches(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + kSettingsPattern).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do names.emplace_back(found.cFileName);
+  while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
 std::vector<std::string> ShownValues(const SettingsEdit& doc) {
   return {std::begin(doc.values), std::end(doc.values)};
 }

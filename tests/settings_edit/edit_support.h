@@ -22,5 +22,9 @@ std::vector<std::string> EngineSlots(const std::string& bytes);
 // The values the settings edit shows.
 std::vector<std::string> ShownValues(const SettingsEdit& doc);
 
+// The plug-in's search in the folder (a path ending with a backslash), which matches long and 8.3
+// short names.
+std::vector<std::string> Matches(const std::string& folder);
+
 // n bytes of letters and digits: no line end, no comment mark.
 std::string Run(size_t n);

@@ -16,18 +16,6 @@ namespace {
 
 const std::string kOld = "# mine\r\nC:\\ff\\\r\n\r\n\r\n -c:a flac\r\n\r\n.flac\r\n";
 
-// The plug-in's search in the folder, which matches long and 8.3 short names.
-std::vector<std::string> Matches(const std::string& folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + kSettingsPattern).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do names.emplace_back(found.cFileName);
-  while (FindNextFileA(search, &found));
-  FindClose(search);
-  return names;
-}
-
 std::vector<std::string> Sorted(std::vector<std::string> names) {
   std::sort(names.begin(), names.end());
   return names;
@@ -76,6 +64,7 @@ TEST(SettingsEditSave, ReplacesTheFileAndKeepsTheOldOneWhereThePluginDoesNotLook
   EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), first);
   EXPECT_EQ(ReadBytes(folder + "Redavuva.txt.previous"), kOld);
   EXPECT_EQ(saved.replace.previous, WideFromAnsi(folder + "Redavuva.txt.previous"));
+  EXPECT_FALSE(saved.replace.replacedOlder);
   ASSERT_EQ(saved.changes.size(), 2u);
   EXPECT_EQ(
       (std::vector<int>{saved.changes[0].slot, saved.changes[0].fileLine, saved.changes[0].added}),
@@ -91,8 +80,10 @@ TEST(SettingsEditSave, ReplacesTheFileAndKeepsTheOldOneWhereThePluginDoesNotLook
   EXPECT_FALSE(SettingsEditModified(doc));
   EXPECT_EQ(CompareWithDisk(doc), DiskChange::Unchanged);
   Set(&doc, 0, "D:\\ffmpeg\\");
-  ASSERT_EQ(SaveSettingsEdit(&doc).status, SaveStatus::Saved);
+  saved = SaveSettingsEdit(&doc);
+  ASSERT_EQ(saved.status, SaveStatus::Saved);
   EXPECT_EQ(ReadBytes(folder + "Redavuva.txt.previous"), first);
+  EXPECT_TRUE(saved.replace.replacedOlder);
   EXPECT_EQ(Matches(folder), std::vector<std::string>{"Redavuva.txt"});
 }
 

@@ -39,6 +39,17 @@ TEST_F(WindowTest, SaveChangesOnlyTheLinesOfChangedValuesAndKeepsThePreviousFile
   EXPECT_EQ(ReadBytes(folder + "Redavuva.txt.previous"), kFile);
   EXPECT_TRUE(asked.empty());
   EXPECT_FALSE(IsWindowEnabled(Item(kSaveButton)));
+  const std::wstring kept = L"; the previous file is kept as " +
+                            Wide(folder + "Redavuva.txt.previous") +
+                            L", which the plug-in does not read";
+  const std::wstring gone = L"; the older file of that name is gone";
+  EXPECT_TRUE(Holds(Text(kStatusBar), kept));
+  EXPECT_FALSE(Holds(Text(kStatusBar), gone));
+  // One previous file is kept: the next save replaces it, and says so.
+  Type(kSuffixEdit, L".ogg");
+  Press('S', true);
+  EXPECT_EQ(ReadBytes(folder + "Redavuva.txt.previous"), expected);
+  EXPECT_TRUE(Holds(Text(kStatusBar), kept + gone));
   // Saved, the window has nothing more to ask on close.
   SendMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(window));
