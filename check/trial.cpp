@@ -96,8 +96,9 @@ struct Trial {
   std::string NotHeld(const ConfinedStart& start, DWORD error) {
     mayStillRun = mayStillRun || start.mayStillRun;
     return std::string("the trial ") + start.notHeld + ": " + SystemMessage(error) +
-           (start.mayStillRun ? "; it cannot stop it either, and cannot tell whether it has ended"
-                              : "; it stopped it before it ran");
+           (start.mayStillRun  ? "; it cannot stop it either, and cannot tell whether it has ended"
+            : start.notStarted ? ", so it did not start it"
+                               : "; it stopped it before it ran");
   }
   // A program that Windows would not start at low integrity, where the others run so.
   void SayRights(const ConfinedStart& start, const char* keptBy) {
