@@ -322,10 +322,15 @@ bool Trial::TryPostCommand() {
   const std::string post = state.settings.slot[kPostCommandSlot];
   Say("");
   Say("post-command, in the scratch folder: " + post);
-  const std::string program = PostProgramForTrial(state);
-  if (program.empty()) {
+  const PostLine line = PlanPostLine(state, confinement.scratch);
+  if (line.program.empty()) {
     Say("  it cannot be started: Windows finds no program for it, so in an export it does "
         "nothing, and the export still completes");
+    return false;
+  }
+  if (!line.unreachable.empty()) {
+    postNotTried = true;
+    Say("  not run: " + line.unreachable);
     return false;
   }
   SayPostRights();
@@ -340,7 +345,7 @@ bool Trial::TryPostCommand() {
   const std::vector<ScratchEntry> before = ListScratchFolder(confinement.scratch);
   std::vector<char> commandLine(post.begin(), post.end());
   commandLine.push_back('\0');
-  ConfinedStart start{program.c_str(), commandLine.data(), confinement.scratch,
+  ConfinedStart start{line.program.c_str(), commandLine.data(), confinement.scratch,
                       WideFromAnsi(state.folder), nullptr, output, output};
   PROCESS_INFORMATION info = {};
   const bool started = StartConfined(confinement, &start, &info, &error);
