@@ -177,7 +177,7 @@ std::vector<ArgUse> Classify(const std::vector<std::string>& texts) {
   uses[0].role = ArgRole::Program;
   auto takeValue = [&](size_t at, const std::string& option) {
     if (at + 1 >= n) return at + 1;  // ffmpeg stops: a missing value
-    uses[at + 1] = {ArgRole::Value, option, static_cast<int>(at)};
+    uses[at + 1] = {ArgRole::Value, option, static_cast<int>(at), ""};
     return at + 2;
   };
   size_t afterEndOfOptions = 0;  // the argument that follows "--"
@@ -196,8 +196,8 @@ std::vector<ArgUse> Classify(const std::vector<std::string>& texts) {
       continue;
     }
     if (text == "-i") {
-      use = {ArgRole::InputOption, "i", -1};
-      if (at + 1 < n) uses[at + 1] = {ArgRole::Input, "i", static_cast<int>(at)};
+      use = {ArgRole::InputOption, "i", -1, ""};
+      if (at + 1 < n) uses[at + 1] = {ArgRole::Input, "i", static_cast<int>(at), ""};
       at += 2;
       continue;
     }
@@ -205,7 +205,7 @@ std::vector<ArgUse> Classify(const std::vector<std::string>& texts) {
     const std::string name = text.substr(1, text.find(':') - 1);
     MainTakes takes = MainTakes::Value;
     if (FindMainOption(name, &takes)) {
-      use = {ArgRole::Option, name, -1};
+      use = {ArgRole::Option, name, -1, ""};
       const bool valued = takes == MainTakes::Value || takes == MainTakes::Negatable;
       at = valued ? takeValue(at, name) : at + 1;
       continue;
@@ -215,12 +215,12 @@ std::vector<ArgUse> Classify(const std::vector<std::string>& texts) {
     if (name.size() > 2 && name.compare(0, 2, "no") == 0) {
       if (FindMainOption(name.substr(2), &takes) &&
           (takes == MainTakes::Boolean || takes == MainTakes::Negatable)) {
-        use = {ArgRole::Option, name.substr(2), -1};
+        use = {ArgRole::Option, name.substr(2), -1, ""};
         ++at;
         continue;
       }
     }
-    use = {ArgRole::AVOption, name, -1};
+    use = {ArgRole::AVOption, name, -1, ""};
     at = takeValue(at, name);
   }
   return uses;
@@ -386,23 +386,84 @@ bool NamesNoFile(const std::string& format) {
   return format == "null" || format == "sdl" || format == "sdl2";
 }
 
+// The scheme of a name that ffmpeg opens through its protocols, as libavformat finds it: the
+// letters, digits and "+-." before a ':', unless the name starts with a drive ("C:"). False for
+// a name without one.
+bool SplitScheme(const std::string& url, std::string* scheme, std::string* rest) {
+  static const char kSchemeChars[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.";
+  const size_t length = std::strspn(url.c_str(), kSchemeChars);
+  const bool drive = url.size() > 1 && url[1] == ':';
+  if (length >= url.size() || url[length] != ':' || drive) return false;
+  *scheme = url.substr(0, length);
+  *rest = url.substr(length + 1);
+  return true;
+}
+
+// Input formats whose name is no file: filter graphs and Windows' capture devices.
+bool InputNamesNoFile(const std::string& format) {
+  return format == "lavfi" || format == "dshow" || format == "gdigrab" || format == "vfwcap";
+}
+
+// A filter's option as its init takes it (process_options): a value without a name goes to the
+// option whose turn it is; after a named one the turns start again from the first option, passing
+// over the one whose turn came last. The last value given counts; false when none is.
+bool FilterOption(const std::string& options, const FilterWriter& wanted, std::string* value) {
+  bool given = false;
+  int turn = -1;      // the option whose turn it is; -1 after a named one and past the last
+  int lastTurn = -1;  // the one whose turn came last
+  for (size_t at = 0; at < options.size();) {
+    turn = turn + 1 == lastTurn ? turn + 2 : turn + 1;
+    if (turn >= wanted.options) turn = -1;
+    if (turn >= 0) lastTurn = turn;
+    std::string key;
+    const bool keyed = GetKey(options, &at, &key);
+    if (!keyed && turn < 0) break;  // ffmpeg: no option name
+    const std::string text = GetToken(options, &at, ":");
+    if (at < options.size()) ++at;
+    const bool isIt = keyed ? key == wanted.option || (*wanted.alias && key == wanted.alias)
+                            : turn == wanted.position;
+    if (keyed) turn = -1;
+    if (isIt) {
+      given = true;
+      *value = text;
+    }
+  }
+  return given;
+}
+
 class Scanner {
  public:
-  explicit Scanner(std::vector<WrittenFile>* files) : files_(files) {}
+  explicit Scanner(std::vector<WrittenFile>* files, std::vector<InputFile>* reads = nullptr)
+      : files_(files), reads_(reads) {}
 
-  // A name that ffmpeg opens through its protocols. The scheme is found as libavformat finds it:
-  // the letters, digits and "+-." before a ':', unless the name starts with a drive ("C:").
+  // A file that ffmpeg reads: through its protocols (only "file:" names a file here; the others
+  // are read over the network or from memory), or as a path. Standard input and devices are none.
+  void Read(int arg, const std::string& by, const std::string& name, bool whole, Opener opener) {
+    if (reads_ == nullptr) return;
+    std::string path = name;
+    std::string scheme;
+    std::string rest;
+    if (opener == Opener::Url && SplitScheme(name, &scheme, &rest)) {
+      if (FindScheme(scheme) != Scheme::File) return;
+      path = rest;
+    }
+    bool isNul = false;
+    const std::string last = path.substr(path.find_last_of("\\/") + 1);
+    if (path.empty() || path == "-" || IsDeviceName(last, &isNul)) return;
+    const bool share = path.size() > 1 && IsSeparator(path[0]) && IsSeparator(path[1]);
+    const bool full = path.size() > 2 && path[1] == ':' && IsSeparator(path[2]);
+    reads_->push_back({arg, AnsiFromUtf8(by), AnsiFromUtf8(path), whole, !share && !full});
+  }
+
+  // A name that ffmpeg opens through its protocols.
   void Url(int arg, const std::string& by, const std::string& url, bool whole, WrittenName kind) {
-    static const char kSchemeChars[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.";
-    const size_t length = std::strspn(url.c_str(), kSchemeChars);
-    const bool drive = url.size() > 1 && url[1] == ':';
-    if (length >= url.size() || url[length] != ':' || drive) {
+    std::string scheme;
+    std::string rest;
+    if (!SplitScheme(url, &scheme, &rest)) {
       Path(arg, by, url, url, whole, kind);
       return;
     }
-    const std::string scheme = url.substr(0, length);
-    const std::string rest = url.substr(length + 1);
     // Of "a+b:" schemes only crypto's are protocols ("crypto+file:x.mp4").
     const size_t plus = scheme.find('+');
     const Scheme found = FindScheme(scheme.substr(0, plus));
@@ -554,38 +615,24 @@ class Scanner {
     return true;
   }
 
-  // A filter's options as its init takes them (process_options): a value without a name goes to
-  // the option whose turn it is; after a named one the turns start again from the first option,
-  // passing over the one whose turn came last. The filter opens its file once all are set, under
-  // the last value given.
+  // What a filter reads and writes, under the options' values as FilterOption finds them. The
+  // filter opens its files once all are set.
   void Filter(int arg, const std::string& by, const std::string& name, const std::string& options) {
     const size_t id = name.find('@');
     const std::string filter = id + 1 < name.size() ? name.substr(0, id) : name;
+    const std::string what = "the filter " + filter + " in " + by;
+    for (int nth = 0; const FilterReader* reader = FindFilterReader(filter, nth); ++nth) {
+      std::string file;
+      if (!FilterOption(options, *reader, &file)) {
+        if (!reader->byDefault) continue;
+        file = reader->byDefault;
+      }
+      Read(arg, what, file, false, reader->opener);
+    }
     const FilterWriter* writer = FindFilterWriter(filter);
     if (!writer) return;
-    const std::string what = "the filter " + filter + " in " + by;
-    bool given = false;
     std::string file;
-    int turn = -1;      // the option whose turn it is; -1 after a named one and past the last
-    int lastTurn = -1;  // the one whose turn came last
-    for (size_t at = 0; at < options.size();) {
-      turn = turn + 1 == lastTurn ? turn + 2 : turn + 1;
-      if (turn >= writer->options) turn = -1;
-      if (turn >= 0) lastTurn = turn;
-      std::string key;
-      const bool keyed = GetKey(options, &at, &key);
-      if (!keyed && turn < 0) break;  // ffmpeg: no option name
-      const std::string value = GetToken(options, &at, ":");
-      if (at < options.size()) ++at;
-      const bool isIt = keyed ? key == writer->option || (*writer->alias && key == writer->alias)
-                              : turn == writer->position;
-      if (keyed) turn = -1;
-      if (isIt) {
-        given = true;
-        file = value;
-      }
-    }
-    if (!given) {
+    if (!FilterOption(options, *writer, &file)) {
       if (writer->byDefault) Default(arg, what, writer->byDefault, WrittenName::File);
       return;
     }
@@ -651,6 +698,7 @@ class Scanner {
   }
 
   std::vector<WrittenFile>* files_;
+  std::vector<InputFile>* reads_;
 };
 
 // ---- The trial's redirects
@@ -658,15 +706,14 @@ class Scanner {
 // ffmpeg guesses a format from the text after the last dot of the whole name; a new name keeps
 // that text when it can be an extension, and otherwise matches no format either.
 std::string FormatExtension(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot + 1 == name.size()) return "";
-  for (size_t at = dot + 1; at < name.size(); ++at) {
-    const char c = name[at];
+  std::string extension;
+  if (!OutputExtension(name, &extension) || extension.empty()) return "";
+  for (const char c : extension) {
     const bool alphanumeric =
         (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     if (!alphanumeric) return "";
   }
-  return name.substr(dot);
+  return "." + extension;
 }
 
 bool Movable(const WrittenFile& file) {
@@ -711,6 +758,21 @@ std::string PrefixDigits(const std::string& prefix) {
   return digits;
 }
 
+// A '%', digits and 'd', as a picture's name gives the frame number; "%%" is a '%' of its own.
+bool HasFrameNumber(const std::string& text) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '%') continue;
+    size_t next = at + 1;
+    if (next < text.size() && text[next] == '%') {
+      at = next;
+      continue;
+    }
+    while (next < text.size() && text[next] >= '0' && text[next] <= '9') ++next;
+    if (next < text.size() && text[next] == 'd') return true;
+  }
+  return false;
+}
+
 constexpr const char* kMissingFolder = "no-such-folder\\";
 
 }  // namespace
@@ -741,7 +803,7 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
   }
   result.uses = Classify(texts);
 
-  Scanner scanner(&result.files);
+  Scanner scanner(&result.files, &result.reads);
   std::string format;      // -f of the file that the options gather for
   std::string fifoFormat;  // the muxer inside -f fifo
   int passArg = -1;
@@ -754,6 +816,7 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
       const std::string& muxer = format == "fifo" && !fifoFormat.empty() ? fifoFormat : format;
       if (use.role == ArgRole::Input) {
         if (format == "lavfi") scanner.Graph(arg, "the lavfi input", text);
+        if (!InputNamesNoFile(format)) scanner.Read(arg, "-i", text, true, Opener::Url);
       } else if (muxer == "tee") {
         scanner.Tee(arg, "an output of -f tee", text);
       } else if (text != "-" && !NamesNoFile(muxer)) {
@@ -761,6 +824,7 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
         scanner.Url(arg, own ? "the job's output" : "an output of the options' own", text, true,
                     Numbered(text));
       }
+      result.uses[i].format = format;
       format.clear();
       fifoFormat.clear();
     } else if (use.role == ArgRole::Option) {
@@ -775,6 +839,7 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
       if (option == "fifo_format") fifoFormat = text;
       if (option == "pass") passArg = arg;
       if (option == "passlogfile") passLogFile = true;
+      if (option == "attach") scanner.Read(arg, "-attach", text, true, Opener::Url);
       if (option == "progress" && text == "-") continue;  // standard output, as for an output
       if (option == "dump_attachment" && text.empty()) {
         scanner.Unseen(arg, texts[use.optionArg],
@@ -793,6 +858,21 @@ FfmpegLine ScanFfmpegLine(const std::string& line) {
   std::stable_sort(result.files.begin(), result.files.end(),
                    [](const WrittenFile& a, const WrittenFile& b) { return a.arg < b.arg; });
   return result;
+}
+
+bool OutputExtension(const std::string& name, std::string* extension) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  *extension = name.substr(dot + 1);
+  return true;
+}
+
+std::vector<WrittenFile> FilesOfOutputName(const std::string& name, int arg,
+                                           const std::string& by) {
+  std::vector<WrittenFile> files;
+  const std::string utf8 = Narrow(CP_UTF8, Widen(GetACP(), name.data(), name.size()));
+  Scanner(&files).Url(arg, by, utf8, true, Numbered(utf8));
+  return files;
 }
 
 std::string DescribeWrite(const WrittenFile& file) {
@@ -819,7 +899,7 @@ std::vector<WrittenFile> FilesOutsideFolder(const FfmpegLine& scanned) {
 }
 
 TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, int job,
-                    const FolderLookup& lookUpFolder) {
+                    const FolderLookup& lookUpFolder, const InputLookup& findInput) {
   TrialPlan plan;
   const FfmpegLine scanned = ScanFfmpegLine(line);
   if (!scanned.split) {
@@ -828,13 +908,24 @@ TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, i
                              "system's code page, so the check cannot tell what ffmpeg writes"});
     return plan;
   }
-  std::vector<std::pair<int, std::string>> replaced;  // in the order of their arguments
+  struct Replaced {
+    int arg;
+    std::string bytes;  // what takes the argument's place in the line
+    std::string text;   // the argument that ffmpeg then gets
+  };
+  std::vector<Replaced> replaced;
   for (const WrittenFile& file : scanned.files) {
     if (file.place == WritePlace::Stays) {
       plan.staying.push_back(file);
-      if (!file.folder.empty() && lookUpFolder(file.folder) &&
-          std::find(plan.folders.begin(), plan.folders.end(), file.folder) == plan.folders.end()) {
-        plan.folders.push_back(file.folder);
+      auto make = [&](const std::string& folder) {
+        if (std::find(plan.folders.begin(), plan.folders.end(), folder) == plan.folders.end()) {
+          plan.folders.push_back(folder);
+        }
+      };
+      if (!file.folder.empty() && lookUpFolder(file.folder)) make(file.folder);
+      // A folder of the file's own name, which ffmpeg then cannot open, as in the export.
+      if (file.kind == WrittenName::File && !file.path.empty() && lookUpFolder(file.path)) {
+        make(file.path);
       }
     } else if (Movable(file)) {
       Redirect redirect;
@@ -851,17 +942,43 @@ TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, i
                                    std::to_string(file.arg) + FormatExtension(file.name);
       if (redirect.folder == TargetFolder::Missing) name = kMissingFolder + name;
       redirect.to = WithBackslash(scratchFolder) + name;
-      replaced.emplace_back(file.arg, name);
+      replaced.push_back({file.arg, name, name});
       plan.redirects.push_back(redirect);
     } else {
       plan.refusals.push_back({file.arg, DescribeWrite(file) + "; " + WhyNotMoved(file)});
     }
   }
+  for (const InputFile& read : scanned.reads) {
+    if (!read.relative) continue;
+    const std::string full = findInput(read.path);
+    if (full.empty()) continue;
+    if (!read.whole) {
+      plan.refusals.push_back(
+          {read.arg, read.by + " (argument " + std::to_string(read.arg) + ") reads " + read.path +
+                         " from the output folder, which the trial, in its scratch folder, cannot "
+                         "name in full without changing the text of the options around it"});
+      continue;
+    }
+    // ffmpeg reads a picture's name with a frame number's "%d" as a pattern for numbered names.
+    if (scanned.uses[static_cast<size_t>(read.arg)].role == ArgRole::Input &&
+        HasFrameNumber(FolderOf(Narrow(CP_UTF8, Widen(GetACP(), full.data(), full.size()))))) {
+      plan.refusals.push_back(
+          {read.arg, "argument " + std::to_string(read.arg) + " reads " + read.path +
+                         " from the output folder, and given in full as " + full +
+                         " the folder's \"%d\" would make ffmpeg read a pattern for numbered "
+                         "pictures"});
+      continue;
+    }
+    replaced.push_back({read.arg, "\"" + full + "\"", full});
+    plan.inputs.push_back({read.arg, read.path, full});
+  }
+  std::sort(replaced.begin(), replaced.end(),
+            [](const Replaced& a, const Replaced& b) { return a.arg < b.arg; });
   size_t copied = 0;
-  for (const auto& [arg, name] : replaced) {
-    const CommandArg& old = scanned.args[static_cast<size_t>(arg)];
+  for (const Replaced& one : replaced) {
+    const CommandArg& old = scanned.args[static_cast<size_t>(one.arg)];
     plan.line.append(line, copied, old.begin - copied);
-    plan.line += name;
+    plan.line += one.bytes;
     copied = old.end;
   }
   plan.line.append(line, copied, std::string::npos);
@@ -872,8 +989,8 @@ TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, i
   bool same = again.split && again.args.size() == scanned.args.size();
   for (size_t i = 0; same && i < again.args.size(); ++i) {
     std::string expected = scanned.args[i].text;
-    for (const auto& [arg, name] : replaced) {
-      if (static_cast<size_t>(arg) == i) expected = name;
+    for (const Replaced& one : replaced) {
+      if (static_cast<size_t>(one.arg) == i) expected = one.text;
     }
     same = again.args[i].text == expected && again.uses[i].role == scanned.uses[i].role;
   }

@@ -10,8 +10,10 @@
 //   graph_file, the attachments that -dump_attachment "" names its files after) are reported as
 //   unknown places, never as safe ones; so is a URL scheme that the build does not write to,
 //   though ffmpeg would only fail on it.
-// - Only what ffmpeg writes: inputs (-i, the movie filter) are read in a trial as in the export,
-//   over the network too.
+// - Inputs are read in a trial as in the export, over the network too. Files read by a name
+//   relative to the folder ffmpeg runs in are found from the export's folder: by a whole argument
+//   (-i, -attach), or, inside a longer one, by the filters in ffmpeg_options.h; not those that
+//   other options name (x264's qpfile), nor what a read file names in turn (a concat list's).
 // - Files that a muxer makes beside an output (segments, playlists, keys, temporary files) go
 //   where the output goes and are not listed apart; nor are files that an encoder library makes
 //   beside a listed one (x264's .mbtree beside its stats).
@@ -63,6 +65,7 @@ struct ArgUse {
   ArgRole role = ArgRole::Output;
   std::string option;  // Option, AVOption, Value: the name without '-', "no" or stream specifier
   int optionArg = -1;  // Value: the argument of its option
+  std::string format;  // Output (filled in by ScanFfmpegLine): the format that -f gives it
 };
 
 // One use per argument, as ffmpeg 4.1's split_commandline takes them.
@@ -96,14 +99,32 @@ struct WrittenFile {
                        // argument moves the file and changes nothing else
 };
 
+// A file that ffmpeg reads: by a whole argument (-i, -attach) or a filter's option.
+struct InputFile {
+  int arg = 0;
+  std::string by;         // what reads it, in the user's words: "-i", "the filter lut3d in -vf"
+  std::string path;       // the name, "file:" removed
+  bool whole = false;     // the name is the whole argument
+  bool relative = false;  // found from the folder ffmpeg runs in, or that folder's drive
+};
+
 struct FfmpegLine {
   bool split = false;  // false: the line could not be split, and nothing below is filled in
   std::vector<CommandArg> args;
   std::vector<ArgUse> uses;
   std::vector<WrittenFile> files;  // in the order of their arguments
+  std::vector<InputFile> reads;    // in the order of their arguments
 };
 
 FfmpegLine ScanFfmpegLine(const std::string& line);
+
+// The text after the last dot of an output's whole name, by which ffmpeg guesses its format when
+// no -f gives one (ffmpeg_options.h: IsMuxerExtension); false for a name without a dot.
+bool OutputExtension(const std::string& name, std::string* extension);
+
+// The files that an output argument of this text (in the ANSI code page) makes ffmpeg write when
+// no format is given, recorded as argument arg written by "by".
+std::vector<WrittenFile> FilesOfOutputName(const std::string& name, int arg, const std::string& by);
 
 // "-progress (argument 15) writes C:\progress-x.txt, a full path outside the folder".
 std::string DescribeWrite(const WrittenFile& file);
@@ -121,6 +142,17 @@ enum class TargetFolder {
   Exists,
   Missing,      // the trial's name lies in a folder missing from the scratch folder too
   NotLookedUp,  // a share's: the trial writes in the scratch folder as if it were there
+};
+
+// Where the export finds a file that a job reads by a relative name (an InputFile's path): its full
+// path from the folder the export runs in, or "" when no file is there.
+using InputLookup = std::function<std::string(const std::string& path)>;
+
+// A file that the job reads from the export's folder, passed to the trial by its full name.
+struct InputPass {
+  int arg = 0;
+  std::string from;  // the name as the job gives it
+  std::string to;    // its full path
 };
 
 struct Redirect {
@@ -141,8 +173,10 @@ struct TrialPlan {
   bool tryable = false;  // every file it writes then lands in the scratch folder
   std::string line;      // the command line to try: the job's, with each redirect made
   std::vector<Redirect> redirects;
+  std::vector<InputPass> inputs;
   std::vector<std::string> folders;  // to make in the scratch folder before the trial: the folders
-                                     // of staying names that the export's folder holds
+                                     // of staying names that the export's folder holds, and
+                                     // folders it holds under a staying file's own name
   std::vector<Refusal> refusals;     // one per file that must not be written, if any
   std::vector<WrittenFile> staying;  // relative names, which land in the scratch folder
 };
@@ -151,7 +185,10 @@ struct TrialPlan {
 // redirected-job<job>-arg<argument> and the name's extension, or for a -passlogfile prefix
 // redirected-passlog-<8 hex digits of the prefix>, the same in every job, so that a second pass
 // finds the first one's log. A file whose folder is missing gets a name in no-such-folder\, which
-// the trial must never make, so that ffmpeg fails there as in the export. The job can be tried
-// when every such file moves and the changed line, split again, writes nothing else outside.
+// the trial must never make, so that ffmpeg fails there as in the export. A file that the job
+// reads by a relative name, and that the export finds, is passed by its full path in quotes; a
+// name inside a longer argument (a filter's) cannot be, and the job is then not tried. The job
+// can be tried when every such file moves and the changed line, split again, writes nothing else
+// outside.
 TrialPlan PlanTrial(const std::string& line, const std::string& scratchFolder, int job,
-                    const FolderLookup& lookUpFolder);
+                    const FolderLookup& lookUpFolder, const InputLookup& findInput);

@@ -1,5 +1,7 @@
 #include "check/ffmpeg_options.h"
 
+#include <string>
+
 namespace {
 
 // Every option of ffmpeg's own table that `-h full` lists, by what it takes: those that take
@@ -99,6 +101,24 @@ constexpr FilterWriter kFilterWriters[] = {
     {"paletteuse", "debug_kdtree", "", 5, 9, Opener::Path, nullptr},
 };
 
+// Filters with options that name a file they read, counted as kFilterWriters' are.
+constexpr FilterReader kFilterReaders[] = {
+    {"movie", "filename", "", 0, 7, Opener::Url, nullptr},
+    {"amovie", "filename", "", 0, 7, Opener::Url, nullptr},
+    {"subtitles", "filename", "f", 0, 7, Opener::Url, nullptr},
+    {"ass", "filename", "f", 0, 5, Opener::Path, nullptr},
+    {"drawtext", "fontfile", "", 0, 29, Opener::Path, nullptr},
+    {"drawtext", "textfile", "", 2, 29, Opener::Path, nullptr},
+    {"lut3d", "file", "", 0, 2, Opener::Path, nullptr},
+    {"lut1d", "file", "", 0, 2, Opener::Path, nullptr},
+    {"sendcmd", "filename", "f", 1, 2, Opener::Path, nullptr},
+    {"asendcmd", "filename", "f", 1, 2, Opener::Path, nullptr},
+    {"removelogo", "filename", "f", 0, 1, Opener::Path, nullptr},
+    {"cover_rect", "cover", "", 0, 2, Opener::Url, nullptr},
+    {"find_rect", "object", "", 0, 7, Opener::Url, nullptr},
+    {"vidstabtransform", "input", "", 0, 14, Opener::Path, "transforms.trf"},
+};
+
 struct CodecParamWriter {
   const char* library;  // x264-params and x264opts go to x264, x265-params to x265
   const char* key;      // the parameter's name, after the library has turned '_' into '-'
@@ -154,6 +174,28 @@ constexpr SchemeName kSchemes[] = {
     {"sap", Scheme::Network},
 };
 
+// Every extension that the build's muxers name under "Common extensions" (`ffmpeg -h
+// muxer=NAME` for each of `ffmpeg -muxers`), in lower case; and "mka", Matroska audio's, whose
+// muxer `-muxers` hides behind the name it shares with Matroska's (an output "x.mka" finds it).
+// clang-format off
+constexpr const char* kMuxerExtensions[] = {
+    "264", "265", "302", "3g2", "3gp", "a64", "aac", "ac3", "adts", "adx", "afc", "aif", "aifc",
+    "aiff", "al", "amr", "apng", "aptx", "aptxhd", "asf", "ass", "ast", "au", "avi", "avs", "avs2",
+    "bit", "bmp", "c2", "caf", "cavs", "chk", "cpk", "dnxhd", "dnxhr", "dpx", "drc", "dts", "dv",
+    "dvd", "eac3", "f4v", "ffmeta", "fits", "flac", "flm", "flv", "g722", "gif", "gsm", "gxf",
+    "h261", "h263", "h264", "h265", "hevc", "ico", "im1", "im24", "im8", "ircam", "isma", "ismv",
+    "ivf", "j2c", "j2k", "jls", "jp2", "jpeg", "jpg", "js", "jss", "latm", "lbc", "ljpg", "loas",
+    "lrc", "m1v", "m2a", "m2t", "m2ts", "m2v", "m3u8", "m4a", "m4b", "m4v", "mjpeg", "mjpg", "mka",
+    "mkv", "mlp", "mmf", "mov", "mp2", "mp3", "mp4", "mpa", "mpd", "mpeg", "mpg", "msbc", "mts",
+    "mxf", "nut", "oga", "ogg", "ogv", "oma", "opus", "pam", "pbm", "pcx", "pgm", "pgmyuv", "pix",
+    "png", "ppm", "psp", "ra", "ras", "rco", "rcv", "rgb", "rm", "roq", "rs", "rso", "sb", "sbc",
+    "scc", "sf", "sgi", "sox", "spdif", "spx", "srt", "ssa", "sub", "sun", "sunras", "sup", "sw",
+    "swf", "tco", "tga", "thd", "tif", "tiff", "ts", "tta", "ub", "ul", "uw", "vc1", "vc2", "vob",
+    "voc", "vtt", "w64", "wav", "webm", "webp", "wma", "wmv", "wtv", "wv", "xbm", "xface", "xml",
+    "xwd", "y", "y4m", "yuv",
+};
+// clang-format on
+
 template <size_t N>
 bool Lists(const char* const (&names)[N], std::string_view name) {
   for (const char* listed : names) {
@@ -187,12 +229,27 @@ const FilterWriter* FindFilterWriter(std::string_view filter) {
   return nullptr;
 }
 
+const FilterReader* FindFilterReader(std::string_view filter, int nth) {
+  for (const FilterReader& reader : kFilterReaders) {
+    if (filter == reader.filter && nth-- == 0) return &reader;
+  }
+  return nullptr;
+}
+
 bool IsCodecParamWriter(std::string_view option, std::string_view key) {
   const std::string_view library = option.substr(0, 4);
   for (const CodecParamWriter& writer : kCodecParamWriters) {
     if (library == writer.library && key == writer.key) return true;
   }
   return false;
+}
+
+bool IsMuxerExtension(std::string_view extension) {
+  std::string lower(extension);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return Lists(kMuxerExtensions, lower);
 }
 
 Scheme FindScheme(std::string_view name) {

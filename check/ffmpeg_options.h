@@ -60,9 +60,20 @@ struct FilterWriter {
 
 const FilterWriter* FindFilterWriter(std::string_view filter);
 
+// A filter option that names a file the filter reads, as a FilterWriter names one it writes
+// (byDefault: read when the option is not given).
+using FilterReader = FilterWriter;
+
+// The filter's readers, one call each: the nth from 0, nullptr past its last.
+const FilterReader* FindFilterReader(std::string_view filter, int nth);
+
 // Keys of x264's and x265's parameters whose value is a file they write; option is the one that
 // holds them: x264-params, x264opts or x265-params.
 bool IsCodecParamWriter(std::string_view option, std::string_view key);
+
+// Whether one of the build's muxers is guessed by that extension (without its dot), as ffmpeg
+// guesses an output's format from its name when no -f gives one: letter case does not matter.
+bool IsMuxerExtension(std::string_view extension);
 
 enum class Scheme {
   Unknown,  // not a scheme the build writes to

@@ -10,9 +10,11 @@
 namespace {
 
 std::string CurrentFolder() {
-  char buffer[MAX_PATH + 1];
-  const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
-  std::string folder(buffer, length < sizeof buffer ? length : 0);
+  // Asked for its size first: under a double-byte code page a folder of fewer than MAX_PATH
+  // characters can take more than MAX_PATH bytes.
+  std::string folder(GetCurrentDirectoryA(0, nullptr), '\0');
+  const DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(folder.size()), folder.data());
+  folder.resize(length < folder.size() ? length : 0);
   // A double-byte character's trail byte can be a backslash.
   if (!EndsWithSeparator(folder.c_str())) folder += '\\';
   return folder;
@@ -56,9 +58,21 @@ bool ReportSavePath(CheckState* state) {
   return true;
 }
 
+std::string TooLongForWindows(size_t length, const char* does) {
+  return std::to_string(length) + " characters, more than the " + std::to_string(kLongestPath) +
+         " that Windows " + does;
+}
+
 void ReportLookAlikes(CheckState* state) {
-  std::vector<std::string> matches = state->choice.ignored;
-  if (state->choice.found) matches.push_back(state->choice.name);
+  const SettingsChoice& choice = state->choice;
+  std::vector<std::string> matches = choice.ignored;
+  if (choice.found) matches.push_back(choice.name);
+  for (const std::string& name : choice.outOfReach) {
+    matches.push_back(name);
+    Warn(state, FindingKind::LookAlikeFile,
+         Quoted(name) + " matches " + kSettingsPattern + ", but the plug-in's search here names " +
+             TooLongForWindows(choice.searchLength, "takes") + ": neither plug-in reads it");
+  }
   for (const std::string& name : FindLookAlikes(state->folder, matches)) {
     Warn(state, FindingKind::LookAlikeFile,
          Quoted(name) + " looks like a settings file, but its name does not match " +
@@ -74,6 +88,16 @@ bool ReportFolder(CheckState* state, std::string* bytes) {
   ReportLookAlikes(state);
   const SettingsChoice& choice = state->choice;
   const std::string& folder = state->folder;
+  if (!choice.found && choice.searchLength > kLongestPath) {
+    Line(state, "settings file: none found, the plug-in's search names " +
+                    TooLongForWindows(choice.searchLength, "takes"));
+    Warn(state, FindingKind::NoSettingsFile,
+         "no settings file that the plug-in finds: its search here names " +
+             TooLongForWindows(choice.searchLength, "takes") +
+             ", so an export into this folder starts nothing, writes nothing and still reports "
+             "success, whatever settings file it holds; use a shorter folder");
+    return false;
+  }
   if (!choice.found) {
     Line(state, std::string("settings file: none matches ") + kSettingsPattern + " in " + folder);
     Warn(state, FindingKind::NoSettingsFile,
@@ -94,9 +118,13 @@ bool ReportFolder(CheckState* state, std::string* bytes) {
   state->opened = ReadSettingsBytes(folder + choice.name, bytes, &state->cutShort);
   if (!state->opened) {
     Line(state, "settings file: " + Quoted(choice.name) + " in " + folder + ", cannot be opened");
+    const size_t length = WideFromAnsi(folder + choice.name).size();
     Warn(state, FindingKind::SettingsNotOpened,
-         "the settings file " + Quoted(choice.name) +
-             " cannot be opened: every slot is empty and no job runs");
+         "the settings file " + Quoted(choice.name) + " cannot be opened" +
+             (length > kLongestPath
+                  ? ": its full path is " + TooLongForWindows(length, "opens") + ", so every"
+                  : std::string(": every")) +
+             " slot is empty and no job runs");
     return false;
   }
   Line(state, "settings file: " + Quoted(choice.name) + " in " + folder);

@@ -3,6 +3,9 @@
 // the programs are there.
 #include <windows.h>
 
+#include <algorithm>
+#include <cwchar>
+
 #include "check/ffmpeg_args.h"
 #include "check/folders.h"
 #include "check/program_lookup.h"
@@ -10,6 +13,7 @@
 #include "check/shown.h"
 #include "check/text.h"
 #include "check/value_rules.h"
+#include "common/text.h"
 #include "engine/jobs.h"
 #include "engine/templates.h"
 
@@ -120,63 +124,214 @@ void ReportJobList(CheckState* state) {
   }
 }
 
-// Where each running job's output lands, and whether ffmpeg can write it there.
+// Where the first character that Windows takes in no file's or folder's name stands: a control
+// character, one of <>"|?*, or a ':' past a drive's; npos when there is none. The "\\?\" and
+// "\\.\" of a device path are no part of a name.
+size_t RefusedCharacter(const std::wstring& path) {
+  const bool device = path.size() >= 4 && (path.compare(0, 4, L"\\\\?\\") == 0 ||
+                                           path.compare(0, 4, L"\\\\.\\") == 0);
+  size_t at = device ? 4 : 0;
+  if (path.size() >= at + 2 && path[at + 1] == L':') at += 2;
+  for (; at < path.size(); ++at) {
+    const wchar_t c = path[at];
+    if (c < L' ' || std::wcschr(L"<>\"|?*:", c) != nullptr) return at;
+  }
+  return std::wstring::npos;
+}
+
+// The words for a job's output whose name holds a character that Windows refuses at path[at].
+std::string RefusedWords(const std::wstring& path, size_t at, int k, const std::string& stops) {
+  const std::string shown = " holds " + Quoted(ToAnsi(path.substr(at, 1)));
+  if (path[at] != L':') return shown + ", which Windows does not take in a file name" + stops;
+  const size_t separator = path.find_last_of(L"\\/", at);
+  const size_t start = separator == std::wstring::npos ? 0 : separator + 1;
+  return shown + ", which Windows takes for the start of a stream's name: on an NTFS drive the "
+         "output goes into a hidden stream of the file " +
+         Quoted(ToAnsi(path.substr(start, at - start))) +
+         ", elsewhere ffmpeg cannot write it and the export stops at job " + std::to_string(k);
+}
+
+const char* WhatTheExportDoes(WritePlace place) {
+  return place == WritePlace::Leaves    ? "; the export writes it there"
+         : place == WritePlace::Network ? "; the export sends it there"
+                                        : "";
+}
+
+// Where each running job's output lands, as ffmpeg reads its name, and whether ffmpeg can write
+// it there.
 void CheckOutputs(CheckState* state, const std::string& subfolder) {
+  std::vector<std::pair<std::string, int>> written;  // full paths of the jobs before, and the job
   for (int i = 0; i < state->plan.count; ++i) {
     const int k = state->plan.started[i];
-    const std::string& output = state->jobs[k].output;
+    const std::string& name = state->jobs[k].output;
+    // The template names the job's own output last; unless a quote in a value has changed how
+    // the line is read, ffmpeg reads it there, with the format the options give.
+    const FfmpegLine scanned = ScanFfmpegLine(state->jobs[k].command.text);
+    const int own = static_cast<int>(scanned.args.size()) - 1;
+    const bool asMeant = own > 0 && scanned.args[own].text == name;
+    const std::vector<WrittenFile> files =
+        asMeant ? scanned.files : FilesOfOutputName(name, own, "the job's output");
     const int slot = NameSuffixSlot(k);
     const std::string stops = ": ffmpeg cannot write it, and the export stops at job " +
                               std::to_string(k);
-    if (IsNetworkPath(output)) {
-      Line(state, "  " + JobName(k) + " writes to the network path " + Quoted(output) +
-                      ", which the check does not look up; the export will");
+    for (const WrittenFile& file : files) {
+      // A URL, or the outputs of tee, crypto: and the like, are the options' warnings.
+      if (file.arg != own || !file.whole) continue;
+      const std::string& output = file.path;
+      if (IsNetworkPath(output)) {
+        Line(state, "  " + JobName(k) + " writes to the network path " + Quoted(output) +
+                        ", which the check does not look up; the export will");
+        continue;
+      }
+      const std::string full = FullName(*state, output);
+      if (full.empty()) continue;
+      const std::wstring wideOutput = WideFromAnsi(output);
+      const size_t refused = RefusedCharacter(wideOutput);
+      // The colon of an option ("clip -c:v ffv1") tells of a line missing, which has its warning.
+      const bool optionColon = refused != std::wstring::npos && wideOutput[refused] == L':' &&
+                               LooksLikeOptions(state->jobs[k].output);
+      if (refused != std::wstring::npos && !optionColon) {
+        WarnSlot(state, FindingKind::OutputNameRefused, slot,
+                 JobName(k) + "'s output " + Quoted(state->jobs[k].output) +
+                     RefusedWords(wideOutput, refused, k, stops));
+        continue;
+      }
+      for (const auto& [path, earlier] : written) {
+        if (_stricmp(path.c_str(), full.c_str()) != 0) continue;
+        WarnSlot(state, FindingKind::OutputOfAnotherJob, slot,
+                 JobName(k) + " writes " + Quoted(state->jobs[k].output) + ", the same file as " +
+                     JobName(earlier) + ": the export overwrites job " + std::to_string(earlier) +
+                     "'s output with it");
+        break;
+      }
+      written.emplace_back(full, k);
+      if (file.place == WritePlace::Leaves) {
+        WarnSlot(state, FindingKind::OutputOutsideFolder, slot,
+                 JobName(k) + " writes its output outside the output folder, as " + full +
+                     " (the export overwrites a file of that name)");
+      }
+      const std::wstring wide = WideFromAnsi(full);
+      if (wide.size() > kLongestFilePath || LongestComponent(wide) > kLongestComponent) {
+        WarnSlot(state, FindingKind::OutputPathTooLong, slot,
+                 JobName(k) + "'s output " + full + " is " + std::to_string(wide.size()) +
+                     " characters long, and Windows opens files of at most " +
+                     std::to_string(kLongestFilePath) + " characters with names of at most " +
+                     std::to_string(kLongestComponent) + stops);
+        continue;
+      }
+      if (IsFolder(wide)) {
+        WarnSlot(state, FindingKind::OutputIsFolder, slot,
+                 JobName(k) + "'s output " + Quoted(state->jobs[k].output) + " is a folder" +
+                     (file.place == WritePlace::Stays ? " in the output folder" : "") + stops);
+        continue;
+      }
+      const std::string folder = FolderOfPath(full);
+      if (folder.empty() || IsFolder(WideFromAnsi(folder)) ||
+          (!subfolder.empty() && _stricmp(folder.c_str(), (subfolder + "\\").c_str()) == 0)) {
+        continue;
+      }
+      std::string hint;
+      if (subfolder.empty() && state->names.baseName[0] != '\0' &&
+          _stricmp(folder.c_str(),
+                   FullName(*state, std::string(state->names.baseName) + "\\").c_str()) == 0) {
+        hint = " (the sub-folder named after the export is made only when subfolderFlag, line 2, "
+               "is set)";
+      }
+      WarnSlot(state, FindingKind::OutputFolderMissing, slot,
+               JobName(k) + " writes " + Quoted(state->jobs[k].output) + " into the folder " +
+                   folder + ", which does not exist" + stops + hint);
+    }
+  }
+}
+
+// Files that a running job's options read, which ffmpeg must open: the plug-in's own input aside,
+// and those that an earlier job of the export writes. Shares are not looked up, nor patterns.
+void CheckReads(CheckState* state, int k, const FfmpegLine& scanned,
+                const std::vector<std::string>& writtenBefore) {
+  // The template's own input comes first: "-", or what options without their blank run into.
+  int pipe = -1;
+  for (size_t arg = 0; pipe < 0 && arg < scanned.uses.size(); ++arg) {
+    if (scanned.uses[arg].role == ArgRole::Input) pipe = static_cast<int>(arg);
+  }
+  for (const InputFile& read : scanned.reads) {
+    if (read.arg == pipe || IsNetworkPath(read.path) || read.path.find('%') != std::string::npos) {
       continue;
     }
-    const std::string full = FullName(*state, output);
-    if (full.empty()) continue;
-    if (LeavesFolder(output)) {
-      WarnSlot(state, FindingKind::OutputOutsideFolder, slot,
-               JobName(k) + " writes its output outside the output folder, as " + full +
-                   " (the export overwrites a file of that name)");
-    }
-    const std::wstring wide = WideFromAnsi(full);
-    if (wide.size() > kLongestFilePath || LongestComponent(wide) > kLongestComponent) {
-      WarnSlot(state, FindingKind::OutputPathTooLong, slot,
-               JobName(k) + "'s output " + full + " is " + std::to_string(wide.size()) +
-                   " characters long, and Windows opens files of at most " +
-                   std::to_string(kLongestFilePath) + " characters with names of at most " +
-                   std::to_string(kLongestComponent) + stops);
+    const std::string full = FullName(*state, read.path);
+    if (full.empty() || IsFile(WideFromAnsi(full))) continue;
+    auto same = [&](const std::string& path) { return _stricmp(path.c_str(), full.c_str()) == 0; };
+    if (std::any_of(writtenBefore.begin(), writtenBefore.end(), same)) continue;
+    WarnSlot(state, FindingKind::OptionsReadMissing, OptionsSlot(k),
+             JobName(k) + " options: " + read.by + " (argument " + std::to_string(read.arg) +
+                 ") reads " + read.path + ", which " +
+                 (read.relative ? "the output folder does not hold" : "is not there") +
+                 ": ffmpeg cannot open it, and the export stops at job " + std::to_string(k));
+  }
+}
+
+// True for an option (its name, and its argument with the stream specifier) that ends a job's
+// output, of its kind, before the stream ends: ffmpeg then stops reading its input.
+bool EndsTheOutput(const std::string& option, const std::string& text, bool audio) {
+  if (option == "t" || option == "to" || option == "fs") return true;
+  if (option == "vframes") return !audio;
+  if (option == "aframes") return audio;
+  if (option != "frames") return false;
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) return true;
+  const char stream = text[colon + 1];
+  return audio ? stream == 'a' : stream == 'v';
+}
+
+// Options that end the job's own output early: the plug-in cannot send the rest of the stream.
+void CheckLimits(CheckState* state, int k, const FfmpegLine& scanned) {
+  const int own = static_cast<int>(scanned.args.size()) - 1;
+  const bool audio = KindOfJob(k) == JobKind::Audio;
+  for (size_t at = 0; at < scanned.uses.size(); ++at) {
+    const ArgUse& use = scanned.uses[at];
+    if (use.role != ArgRole::Option || !EndsTheOutput(use.option, scanned.args[at].text, audio)) {
       continue;
     }
-    const std::string folder = FolderOfPath(full);
-    if (folder.empty() || IsFolder(WideFromAnsi(folder)) ||
-        (!subfolder.empty() && _stricmp(folder.c_str(), (subfolder + "\\").c_str()) == 0)) {
-      continue;
+    // An option holds for the next file named: an input's, or an output's.
+    size_t file = at + 1;
+    while (file < scanned.uses.size() && scanned.uses[file].role != ArgRole::Input &&
+           scanned.uses[file].role != ArgRole::Output) {
+      ++file;
     }
-    std::string hint;
-    if (subfolder.empty() && state->names.baseName[0] != '\0' &&
-        _stricmp(folder.c_str(), FullName(*state, std::string(state->names.baseName) + "\\").c_str()) == 0) {
-      hint = " (the sub-folder named after the export is made only when subfolderFlag, line 2, "
-             "is set)";
-    }
-    WarnSlot(state, FindingKind::OutputFolderMissing, slot,
-             JobName(k) + " writes " + Quoted(output) + " into the folder " + folder +
-                 ", which does not exist" + stops + hint);
+    if (static_cast<int>(file) != own || scanned.uses[file].role != ArgRole::Output) continue;
+    const std::string value = at + 1 < scanned.args.size() ? " " + scanned.args[at + 1].text : "";
+    WarnSlot(state, FindingKind::OptionsEndStream, OptionsSlot(k),
+             JobName(k) + " options hold " + Quoted(scanned.args[at].text + value) +
+                 ": ffmpeg stops reading the stream there, and an export that goes on past it "
+                 "stops at job " + std::to_string(k) + ", since the plug-in cannot send the rest");
   }
 }
 
 // Outputs of a running job's options' own, and files they make ffmpeg write outside the output
 // folder, as ffmpeg reads the job's command line; the job's own output has warnings of its own.
+// Then the files they read.
 void CheckWrites(CheckState* state) {
+  std::vector<std::string> writtenBefore;  // full paths of what the jobs before write
   for (int i = 0; i < state->plan.count; ++i) {
     const int k = state->plan.started[i];
     const FfmpegLine scanned = ScanFfmpegLine(state->jobs[k].command.text);
+    CheckReads(state, k, scanned, writtenBefore);
+    CheckLimits(state, k, scanned);
+    for (const WrittenFile& file : scanned.files) {
+      if (!file.path.empty()) writtenBefore.push_back(FullName(*state, file.path));
+    }
     const int own = static_cast<int>(scanned.args.size()) - 1;
     // Options without their leading blank run into the input argument, which has a warning of its
     // own; the words after it follow from that one.
     const char first = state->settings.slot[OptionsSlot(k)][0];
     const bool joined = first != '\0' && first != ' ' && first != '\t';
+    for (const ArgUse& use : scanned.uses) {
+      if (use.role != ArgRole::Option || use.option != "n") continue;
+      WarnSlot(state, FindingKind::OptionsNoOverwrite, OptionsSlot(k),
+               JobName(k) + " options hold -n, and the plug-in's command line begins with -y: "
+               "ffmpeg takes neither then (\"both -y and -n supplied\"), and the export stops at "
+               "job " + std::to_string(k));
+      break;
+    }
     for (const WrittenFile& file : scanned.files) {
       if (file.arg == own && file.whole) continue;
       // A word where an option name belongs, which ffmpeg takes for an output of its own.
@@ -190,11 +345,8 @@ void CheckWrites(CheckState* state) {
         }
         continue;
       }
-      const char* what = file.place == WritePlace::Leaves    ? "; the export writes it there"
-                         : file.place == WritePlace::Network ? "; the export sends it there"
-                                                             : "";
       WarnSlot(state, FindingKind::OptionsWriteOutside, OptionsSlot(k),
-               JobName(k) + " options: " + DescribeWrite(file) + what);
+               JobName(k) + " options: " + DescribeWrite(file) + WhatTheExportDoes(file.place));
     }
   }
 }

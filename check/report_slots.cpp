@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "check/ffmpeg_args.h"
+#include "check/ffmpeg_options.h"
 #include "check/report.h"
 #include "check/shown.h"
 #include "check/value_rules.h"
+#include "engine/command.h"
 #include "engine/jobs.h"
 #include "engine/settings.h"
 #include "engine/templates.h"
@@ -130,6 +133,25 @@ void WarnUtf8(CheckState* state) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Whether ffmpeg finds a format for job k's own output: one that the options give it with -f, or
+// one it guesses from the name's extension.
+bool FormatKnown(const CheckState& state, int k) {
+  const JobSettings& s = state.settings;
+  const std::string output = s.slot[NamePrefixSlot(k)] + std::string(state.names.baseName) +
+                             s.slot[NameSuffixSlot(k)];
+  CommandLine command;
+  ThisGeneration().compose(k, s, state.names.baseName, state.numbers, &command);
+  // The template names the output last, unless a quote in a value has changed how the line reads.
+  const FfmpegLine scanned = ScanFfmpegLine(command.text);
+  const size_t own = scanned.args.size() - 1;
+  if (scanned.args.size() > 1 && scanned.args[own].text == output &&
+      !scanned.uses[own].format.empty()) {
+    return true;
+  }
+  std::string extension;
+  return OutputExtension(output, &extension) && IsMuxerExtension(extension);
+}
+
 void WarnJob(CheckState* state, int k) {
   const JobSettings& s = state->settings;
   const std::string options = s.slot[OptionsSlot(k)];
@@ -151,10 +173,18 @@ void WarnJob(CheckState* state, int k) {
                "which belongs to the output's name; remove it unless you mean it");
     }
   }
-  if (!suffix.empty() && !HasExtension(suffix) && !NamesFormat(options)) {
+  if (!suffix.empty() && !FormatKnown(*state, k)) {
+    const std::string output =
+        std::string(s.slot[NamePrefixSlot(k)]) + state->names.baseName + suffix;
+    std::string extension;
+    const std::string what =
+        OutputExtension(output, &extension)
+            ? "output " + Quoted(output) + " ends in " + Quoted("." + extension) +
+                  ", which is no extension that ffmpeg knows a format by,"
+            : "nameSuffix " + Quoted(suffix) + " has no extension";
     WarnSlot(state, FindingKind::NameWithoutExtension, NameSuffixSlot(k),
-             JobName(k) + " nameSuffix " + Quoted(suffix) + " has no extension and its options "
-             "name no format (-f): ffmpeg cannot tell what to write");
+             JobName(k) + " " + what + " and its options name no format (-f): ffmpeg cannot "
+             "tell what to write");
   }
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "check/file_lines.h"
+#include "check/text.h"
+#include "common/text.h"
 
 namespace {
 
@@ -56,13 +58,34 @@ Unicode UnicodeOf(std::string_view bytes, bool* mark) {
   return Unicode::None;
 }
 
+// The names a search of any length matches, as Windows matches them: the "\\?\" form takes
+// paths longer than MAX_PATH (on a share as "\\?\UNC\server\share\...").
+std::vector<std::string> MatchesBeyondMaxPath(const std::wstring& pattern) {
+  std::vector<std::string> names;
+  const bool share = pattern.compare(0, 2, L"\\\\") == 0;
+  const std::wstring whole = share ? L"\\\\?\\UNC\\" + pattern.substr(2) : L"\\\\?\\" + pattern;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(whole.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.push_back(ToAnsi(found.cFileName));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
 }  // namespace
 
 SettingsChoice ChooseSettingsFile(const std::string& folder) {
   SettingsChoice choice;
+  const std::wstring pattern = WideFromAnsi(folder + kSettingsPattern);
+  choice.searchLength = pattern.size();
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA((folder + kSettingsPattern).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return choice;
+  if (search == INVALID_HANDLE_VALUE) {
+    if (choice.searchLength > kLongestPath) choice.outOfReach = MatchesBeyondMaxPath(pattern);
+    return choice;
+  }
   choice.found = true;
   choice.name = found.cFileName;
   choice.isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

@@ -16,7 +16,14 @@ struct SettingsChoice {
   std::string name;                  // the first match, which the plug-in opens
   std::vector<std::string> ignored;  // every further match
   bool isFolder = false;             // the first match is a folder: the plug-in reads nothing
+  size_t searchLength = 0;           // characters the search names: folder and pattern
+  // When the search finds nothing because it names more characters than Windows takes: the
+  // names that match all the same.
+  std::vector<std::string> outOfReach;
 };
+
+// The longest full path, in characters, that Windows takes for an 8-bit name or a relative one.
+inline constexpr size_t kLongestPath = 259;
 
 // folder: in the ANSI code page, with its final backslash.
 SettingsChoice ChooseSettingsFile(const std::string& folder);

@@ -72,7 +72,11 @@ bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, 
   auto exists = [&](const std::string& folder) {
     return IsFolder(WideFromAnsi(FullNameIn(state.folder, folder)));
   };
-  const TrialPlan plan = PlanTrial(facts.command.text, ToAnsi(scratch), k, exists);
+  auto find = [&](const std::string& name) {
+    const std::string full = FullNameIn(state.folder, name);
+    return IsFile(WideFromAnsi(full)) ? full : std::string();
+  };
+  const TrialPlan plan = PlanTrial(facts.command.text, ToAnsi(scratch), k, exists, find);
   if (!plan.tryable) {
     for (const Refusal& refusal : plan.refusals) {
       line->refusal += (line->refusal.empty() ? "" : "; ") + refusal.text;
@@ -95,6 +99,11 @@ bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, 
     }
     line->notes.push_back(note);
     if (redirect.arg == own) line->output = name;
+  }
+  for (const InputPass& input : plan.inputs) {
+    line->notes.push_back("argument " + std::to_string(input.arg) + " reads " +
+                          Quoted(input.from) + " from the output folder, so this try names it " +
+                          Quoted(input.to));
   }
   for (const std::string& folder : plan.folders) {
     const std::string shown = Quoted(EndsWithSeparator(folder.c_str()) ? folder : folder + "\\");

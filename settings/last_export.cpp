@@ -87,6 +87,13 @@ int AbortedJob(const std::string& line) {
 
 LastExport ReadLastExport(const CheckState& state) {
   LastExport last;
+  // Only a folder the plug-in enters has a log of its exports; a name of its own would be taken
+  // in whatever folder this program is in.
+  if (state.folder.empty()) {
+    last.meaning =
+        L"No folder that the plug-in can use is open, so there is no export log to show.";
+    return last;
+  }
   last.path = WideFromAnsi(state.folder) + WideFromAnsi(ThisGeneration().logName);
   const std::string bytes = ReadTail(last.path, &last.found);
   for (const FileLine& line : SplitFileLines(bytes)) last.lines.push_back(line.text);

@@ -18,7 +18,7 @@ struct LastExport {
 };
 
 // The log in the export folder that state describes, with the last line's meaning told against
-// the command lines the settings give now.
+// the command lines the settings give now; none without a folder the plug-in can enter.
 LastExport ReadLastExport(const CheckState& state);
 
 // The job an abort line names, or -1 for any other line.

@@ -76,7 +76,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     code = SaveScreenshot(window, screenshot) ? 0 : kFailedExit;
     DestroyWindow(window);
   } else if (window != nullptr) {
-    ShowWindow(window, show);
+    ShowSettingsWindow(window, show);
     code = RunSettingsWindow(window);
   }
   if (SUCCEEDED(com)) CoUninitialize();

@@ -47,10 +47,18 @@ bool ReadChars(HKEY key, const wchar_t* name, DWORD wanted, std::wstring* text) 
 
 }  // namespace
 
-void AddRecent(std::vector<std::wstring>* recent, const std::wstring& folder) {
+bool RemoveRecent(std::vector<std::wstring>* recent, const std::wstring& folder) {
+  bool removed = false;
   for (auto it = recent->begin(); it != recent->end();) {
-    it = _wcsicmp(it->c_str(), folder.c_str()) == 0 ? recent->erase(it) : it + 1;
+    const bool same = _wcsicmp(it->c_str(), folder.c_str()) == 0;
+    removed = removed || same;
+    it = same ? recent->erase(it) : it + 1;
   }
+  return removed;
+}
+
+void AddRecent(std::vector<std::wstring>* recent, const std::wstring& folder) {
+  RemoveRecent(recent, folder);
   recent->insert(recent->begin(), folder);
   if (recent->size() > kRecentFolders) recent->resize(kRecentFolders);
 }

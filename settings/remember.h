@@ -24,3 +24,5 @@ void Store(const std::wstring& key, const Remembered& remembered);
 
 // The folder first, without a second copy of it (letter case aside), and no more than kept.
 void AddRecent(std::vector<std::wstring>* recent, const std::wstring& folder);
+// The folder out of the list (letter case aside); false when it was not there.
+bool RemoveRecent(std::vector<std::wstring>* recent, const std::wstring& folder);

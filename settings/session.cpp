@@ -30,25 +30,32 @@ bool Locate(Session* session) {
                         &session->located, &bytes);
 }
 
+// What the folder is to the window, from how its settings edit loaded and the check's view of it
+// for the request.
+void Settle(Session* session, bool read) {
+  if (read && session->load == LoadStatus::Loaded) {
+    session->use = FolderUse::Settings;
+  } else if (session->load == LoadStatus::NoSettingsFile &&
+             HasFinding(session->located, FindingKind::NoSettingsFile)) {
+    session->use = FolderUse::NoFile;
+  } else {
+    session->use = FolderUse::Unusable;
+  }
+  session->unusable =
+      session->use == FolderUse::Unusable && read ? session->loadProblem : std::wstring();
+}
+
 }  // namespace
 
 void OpenFolder(const std::wstring& folder, const Request& request, Session* session) {
   session->folder = WithBackslash(FullFolderPath(folder));
   session->request = request;
   session->fromPreset = false;
-  session->unusable.clear();
   const bool read = Locate(session);
   std::string problem;
-  const LoadStatus load = LoadSettingsEdit(session->folder, &session->edit, &problem);
-  if (read && load == LoadStatus::Loaded) {
-    session->use = FolderUse::Settings;
-  } else if (load == LoadStatus::NoSettingsFile &&
-             HasFinding(session->located, FindingKind::NoSettingsFile)) {
-    session->use = FolderUse::NoFile;
-  } else {
-    session->use = FolderUse::Unusable;
-    if (read) session->unusable = WideFromAnsi(problem);
-  }
+  session->load = LoadSettingsEdit(session->folder, &session->edit, &problem);
+  session->loadProblem = WideFromAnsi(problem);
+  Settle(session, read);
   FillFields(session, session->edit.values);
   Analyze(session);
 }
@@ -57,8 +64,7 @@ void ChangeRequest(const Request& request, Session* session) {
   session->request = request;
   // Only the check's view is taken anew: the settings edit stays as it was opened, so that a save
   // still notices a change on disk.
-  const bool read = Locate(session);
-  if (!read && session->use == FolderUse::Settings) session->use = FolderUse::Unusable;
+  Settle(session, Locate(session));
   Analyze(session);
 }
 
@@ -77,7 +83,7 @@ bool UsePreset(Session* session, const ShippedPreset& preset, const std::string&
   }
   SettingsEdit made = session->edit;
   OpenSettingsEditBytes(&made, bytes);
-  if (session->use == FolderUse::NoFile) {
+  if (session->load == LoadStatus::NoSettingsFile) {
     session->edit = made;
     session->edit.fileName = preset.fileName;
   }
@@ -105,8 +111,9 @@ bool RewriteOnSave(Session* session, std::wstring* problem) {
 }
 
 void MarkSaved(Session* session) {
-  Locate(session);
-  session->use = FolderUse::Settings;
+  session->load = LoadStatus::Loaded;
+  session->loadProblem.clear();
+  Settle(session, Locate(session));
   session->fromPreset = false;
   // Fields keep their text; what they stand for is now the saved value.
   for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -117,6 +124,10 @@ void MarkSaved(Session* session) {
     field.text = field.shown;
   }
   Analyze(session);
+}
+
+bool Editable(const Session& session) {
+  return session.load == LoadStatus::Loaded || session.load == LoadStatus::NoSettingsFile;
 }
 
 std::wstring SettingsPath(const Session& session) { return SettingsEditPath(session.edit); }
@@ -148,12 +159,13 @@ void Analyze(Session* session) {
   }
   session->state = session->located;
   if (session->use != FolderUse::Unusable) AnalyzeSettings(session->wouldSave, &session->state);
-  if (session->use == FolderUse::NoFile) {
+  // What the user typed is theirs whatever the request.
+  if (session->load == LoadStatus::NoSettingsFile) {
     // Nothing to lose until a preset is taken or a value typed.
     bool typed = session->fromPreset || refused;
     for (const std::string& value : edit.values) typed = typed || !value.empty();
     session->dirty = typed;
   } else {
-    session->dirty = session->use == FolderUse::Settings && (SettingsEditModified(edit) || refused);
+    session->dirty = session->load == LoadStatus::Loaded && (SettingsEditModified(edit) || refused);
   }
 }

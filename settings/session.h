@@ -39,9 +39,13 @@ struct Refusal {
 struct Session {
   std::wstring folder;  // full path, with its final backslash
   Request request;
+  // For this request: a request whose file name lies in a folder that is not there leaves the
+  // plug-in no folder to use, while the settings file stays as editable as it was.
   FolderUse use = FolderUse::Unusable;
   CheckState located;  // after LocateSettings: the folder's own findings
   SettingsEdit edit;
+  LoadStatus load = LoadStatus::NoFolder;  // how the settings edit came from the folder
+  std::wstring loadProblem;                // why it did not load
   std::wstring unusable;  // why the file cannot be edited, when the check reads it all the same
   bool fromPreset = false;
   Field fields[kSlotCount];
@@ -77,6 +81,10 @@ bool RewriteOnSave(Session* session, std::wstring* problem);
 
 // After SaveSettingsEdit saved the settings edit: the fields stand for what is now on disk.
 void MarkSaved(Session* session);
+
+// The settings edit can be changed and saved, whatever the request: the folder's settings file
+// was loaded, or the folder has none yet.
+bool Editable(const Session& session);
 
 // The path of the settings file that a save writes.
 std::wstring SettingsPath(const Session& session);

@@ -2,6 +2,10 @@
 
 namespace {
 
+// While a cancelled trial is awaited, its programs are ended again this often: one may have started
+// just as the cancel came.
+constexpr DWORD kStopAgainMs = 100;
+
 void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!PostMessageW(window, message, wParam, lParam)) FreeTrialMessage(message, lParam);
 }
@@ -55,8 +59,17 @@ bool TrialWorker::Start(HWND window, const TrialOptions& options, const CheckSta
   return thread_ != nullptr;
 }
 
+void TrialWorker::Cancel() {
+  if (thread_ == nullptr) return;
+  cancelled_ = true;
+  StopTrialPrograms();
+}
+
 void TrialWorker::Join() {
   if (thread_ == nullptr) return;
+  if (cancelled_) {
+    while (WaitForSingleObject(thread_, kStopAgainMs) == WAIT_TIMEOUT) StopTrialPrograms();
+  }
   WaitForSingleObject(thread_, INFINITE);
   CloseHandle(thread_);
   thread_ = nullptr;

@@ -26,7 +26,8 @@ class TrialWorker {
   // Starts the trial of state for the window; false when one runs already or no thread starts.
   bool Start(HWND window, const TrialOptions& options, const CheckState& state);
   bool Running() const { return thread_ != nullptr; }
-  void Cancel() { cancelled_ = true; }
+  // Also ends the trial's programs: a write into an encoder that no longer reads returns only then.
+  void Cancel();
   // After kTrialDoneMessage, or to wait for a cancelled trial to end its programs.
   void Join();
 

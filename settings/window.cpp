@@ -142,6 +142,11 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       }
       return 0;
     case WM_CLOSE: OnClose(w); return 0;
+    case WM_QUERYENDSESSION: return OnQueryEndSession(w, lParam) ? TRUE : FALSE;
+    case WM_ENDSESSION:
+      if (wParam) OnEndSession(w);
+      return 0;
+    case kRecentClosedMessage: OnRecentClosed(w); return 0;
     case WM_DESTROY: OnDestroy(w); return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
@@ -230,6 +235,22 @@ HWND CreateSettingsWindow(const WindowOptions& options, const std::wstring& fold
   FitIntoWorkArea(window, size);
   if (!folder.empty()) OpenFolderInWindow(w, folder);
   return window;
+}
+
+void ShowSettingsWindow(HWND window, int show) {
+  SettingsWindow* w = StateOf(window);
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  // Maximised as it was left, unless the program was started to show otherwise. The placement
+  // shows it so at its first showing, which ShowWindow may take from how the program was started.
+  if (w != nullptr && w->maximised &&
+      (show == SW_SHOWNORMAL || show == SW_SHOWDEFAULT || show == SW_SHOW) &&
+      GetWindowPlacement(window, &placement)) {
+    placement.showCmd = SW_SHOWMAXIMIZED;
+    SetWindowPlacement(window, &placement);
+    return;
+  }
+  ShowWindow(window, show);
 }
 
 bool TranslateSettingsMessage(HWND window, MSG* message) {

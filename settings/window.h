@@ -22,6 +22,9 @@ std::wstring DefaultRegistryKey();
 // Creates the window, hidden, with folder open (none when empty). Null when it cannot be created.
 HWND CreateSettingsWindow(const WindowOptions& options, const std::wstring& folder);
 
+// Shows the window the way the program was started to show it, or maximised as it was left.
+void ShowSettingsWindow(HWND window, int show);
+
 // The message loop's part: the window's keys (Ctrl+S, F5, Ctrl+Tab...), then a dialog's keys (Tab,
 // Alt+letter, Enter, Esc). True when the message was handled and must not be dispatched.
 bool TranslateSettingsMessage(HWND window, MSG* message);

@@ -83,12 +83,32 @@ int Ask(SettingsWindow* w, const std::wstring& text, UINT buttons) {
 }
 
 void OpenFolderInWindow(SettingsWindow* w, const std::wstring& typed) {
-  if (w->trial.Running()) return;
+  if (w->trial.Running()) {
+    SetStatus(w, L"A trial is running: another folder can be opened once it has ended (Esc "
+                 L"cancels it).");
+    return;
+  }
+  // An empty box names no folder (the program's own current folder is nobody's choice).
+  if (typed.find_first_not_of(L' ') == std::wstring::npos) {
+    SetStatus(w, L"Type the folder to open, or choose it with Browse.");
+    SetFocus(Control(*w, kFolderBox));
+    return;
+  }
   std::wstring folder = FullFolderPath(typed);
   // A settings file (or any file) stands for its folder.
   if (IsFile(folder)) folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
   if (!IsFolder(folder)) {
-    Ask(w, L"There is no folder " + folder + L".", MB_OK | MB_ICONWARNING);
+    // A recent folder that has gone since leaves the list; what was typed stays in the box, to
+    // be put right.
+    const bool wasRecent = RemoveRecent(&w->recent, WithBackslash(folder));
+    Ask(w,
+        L"There is no folder " + folder + L"." +
+            (wasRecent ? L" It is taken off the list of recent folders." : L""),
+        MB_OK | MB_ICONWARNING);
+    if (wasRecent) {
+      ShowRecent(w);
+      Remember(w);
+    }
     SetFocus(Control(*w, kFolderBox));
     return;
   }
@@ -129,7 +149,7 @@ void BrowseForEncoder(SettingsWindow* w) {
 
 bool SaveSettings(SettingsWindow* w) {
   Session& s = w->session;
-  if (!w->open || s.use == FolderUse::Unusable) return false;
+  if (!w->open || !Editable(s)) return false;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     if (!s.refusals[slot].refused) continue;
     GoToSlot(w, slot);
@@ -232,7 +252,7 @@ void UseSelectedPreset(SettingsWindow* w) {
     return;
   }
   const ShippedPreset& preset = kShippedPresets[index];
-  if (w->session.use == FolderUse::Settings &&
+  if (w->session.load == LoadStatus::Loaded &&
       Ask(w,
           L"Replace every value of " + SettingsName(w->session) + L" with those of the preset " +
               WideFromAnsi(PresetName(preset)) +
@@ -275,9 +295,12 @@ void ReadRequestFields(SettingsWindow* w) {
     return;
   }
   if (w->open) {
+    // The folder may be usable for this request and not for the one before, or the other way.
     ChangeRequest(request, &w->session);
+    ShowUsable(w);
     ShowAnalysis(w);
     ShowRequest(w);
+    ShowLastExport(w);
   } else {
     w->session.request = request;
   }
@@ -330,8 +353,11 @@ void Recall(SettingsWindow* w) {
   w->session.request = remembered.request;
   if (remembered.placed) {
     WINDOWPLACEMENT placement = remembered.placement;
-    if (placement.showCmd == SW_SHOWMINIMIZED) placement.showCmd = SW_SHOWNORMAL;
-    // Hidden until the program shows it.
+    // Minimised, it comes back as it was before: maximised, or not.
+    w->maximised =
+        placement.showCmd == SW_SHOWMAXIMIZED ||
+        (placement.showCmd == SW_SHOWMINIMIZED && (placement.flags & WPF_RESTORETOMAXIMIZED));
+    // Hidden until the program shows it (ShowSettingsWindow).
     placement.showCmd = SW_HIDE;
     SetWindowPlacement(w->window, &placement);
   }

@@ -77,8 +77,8 @@ const ControlRow kControls[] = {
     {kWarningDetail, kWarningsPage, WC_STATICW, L"", kNote, 0},
 
     {kCommandsPage, kPages, kPageClass, L"", kPanel, WS_EX_CONTROLPARENT},
-    {kCommandsLabel, kCommandsPage, WC_STATICW,
-     L"Command l&ines of every job that runs, as the log will hold them:", kLabel, 0},
+    {kCommandsLabel, kCommandsPage, WC_STATICW, L"Command l&ines of the jobs that run, as logged:",
+     kLabel, 0},
     {kCommandsEdit, kCommandsPage, WC_EDITW, L"", kPane, WS_EX_CLIENTEDGE},
     {kCopyCommands, kCommandsPage, WC_BUTTONW, L"&Copy", kButton, 0},
 
@@ -100,7 +100,7 @@ const ControlRow kControls[] = {
     {kWidthEdit, kRequestPage, WC_EDITW, L"", kEdit | ES_NUMBER, WS_EX_CLIENTEDGE},
     {kHeightLabel, kRequestPage, WC_STATICW, L"Frame &height:", kLabel, 0},
     {kHeightEdit, kRequestPage, WC_EDITW, L"", kEdit | ES_NUMBER, WS_EX_CLIENTEDGE},
-    {kRateLabel, kRequestPage, WC_STATICW, L"Frame &rate (frames a second, or N/D):", kLabel, 0},
+    {kRateLabel, kRequestPage, WC_STATICW, L"Frame &rate (25, or 30000/1001):", kLabel, 0},
     {kRateEdit, kRequestPage, WC_EDITW, L"", kEdit, WS_EX_CLIENTEDGE},
     {kAudioRateLabel, kRequestPage, WC_STATICW, L"Samp&le rate (Hz):", kLabel, 0},
     {kAudioRateEdit, kRequestPage, WC_EDITW, L"", kEdit | ES_NUMBER, WS_EX_CLIENTEDGE},
@@ -189,7 +189,10 @@ void SetColumnWidths(const SettingsWindow& w, int id, std::initializer_list<int>
 
 void Place(const SettingsWindow& w, int id, int x, int y, int width, int height) {
   const DialogUnits& u = w.units;
-  MoveWindow(Control(w, id), u.X(x), u.Y(y), u.X(width), u.Y(height), TRUE);
+  // Drawn anew, not from its old pixels: a note wraps its text at its width, and kept pixels
+  // would show its old lines beside the new ones.
+  SetWindowPos(Control(w, id), nullptr, u.X(x), u.Y(y), u.X(width), u.Y(height),
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 // Dialog-unit sizes of the usual controls and the spaces between them.
@@ -354,10 +357,12 @@ void BuildControls(SettingsWindow* w) {
     item.pszText = name.data();
     ListView_InsertItem(Control(*w, kJobsList), &item);
   }
-  for (int id : {kEncoderEdit, kSubfolderEdit, kPostEdit, kOptionsEdit, kPrefixEdit, kSuffixEdit}) {
+  // An edit takes 30,000 characters unless told otherwise: a pasted value may be longer, and a
+  // trial's report, which the results pane takes a line at a time, often is.
+  for (int id : {kEncoderEdit, kSubfolderEdit, kPostEdit, kOptionsEdit, kPrefixEdit, kSuffixEdit,
+                 kCommandEdit, kCommandsEdit, kTryResults, kLastLog}) {
     SendMessageW(Control(*w, id), EM_LIMITTEXT, 0, 0);
   }
-  SendMessageW(Control(*w, kCommandEdit), EM_LIMITTEXT, 0, 0);
   ShowPage(w, w->page);
 }
 

@@ -78,6 +78,51 @@ void OnClose(SettingsWindow* w) {
   DestroyWindow(w->window);
 }
 
+bool OnQueryEndSession(SettingsWindow* w, LPARAM reasons) {
+  // Nobody may be there to answer a question: Windows shows the reason given to it instead, and
+  // the user chooses there. A critical end cannot be held up.
+  if (reasons & ENDSESSION_CRITICAL) return true;
+  ShowUnsaved(w);
+  return w->logOffReason.empty();
+}
+
+void OnEndSession(SettingsWindow* w) {
+  CancelTrial(w);
+  w->trial.Join();
+  Remember(w);
+}
+
+void ShowUnsaved(SettingsWindow* w) {
+  const std::wstring reason =
+      w->open && w->session.dirty
+          ? L"The changes to " + SettingsPath(w->session) + L" are not saved."
+          : L"";
+  if (reason == w->logOffReason) return;
+  if (reason.empty()) {
+    ShutdownBlockReasonDestroy(w->window);
+  } else {
+    ShutdownBlockReasonCreate(w->window, reason.c_str());
+  }
+  w->logOffReason = reason;
+}
+
+void OnRecentClosed(SettingsWindow* w) {
+  const bool chosen = w->recentChosen;
+  w->recentDropped = w->recentChosen = false;
+  if (!chosen) return;
+  HWND box = Control(*w, kFolderBox);
+  const LRESULT index = SendMessageW(box, CB_GETCURSEL, 0, 0);
+  if (index >= 0 && static_cast<size_t>(index) < w->recent.size()) {
+    const std::wstring folder = w->recent[static_cast<size_t>(index)];
+    OpenFolderInWindow(w, folder);
+  }
+  // A choice that did not open (kept unsaved changes, a folder gone) leaves the box showing the
+  // folder that is open, not one that is not.
+  w->filling = true;
+  SetText(box, w->open ? w->session.folder : L"");
+  w->filling = false;
+}
+
 void OnCommand(SettingsWindow* w, int id, int code, HWND from) {
   if (IsOneOf(id, kValueFields) && code == EN_CHANGE) {
     if (w->filling) return;
@@ -92,13 +137,15 @@ void OnCommand(SettingsWindow* w, int id, int code, HWND from) {
     return;
   }
   if (id == kFolderBox) {
-    if (code == CBN_SELCHANGE) {
-      HWND box = Control(*w, kFolderBox);
-      const LRESULT index = SendMessageW(box, CB_GETCURSEL, 0, 0);
-      if (index >= 0 && static_cast<size_t>(index) < w->recent.size()) {
-        const std::wstring folder = w->recent[static_cast<size_t>(index)];
-        OpenFolderInWindow(w, folder);
-      }
+    // The arrow keys step through the recent folders, in the closed box and in the dropped list
+    // alike, and each step selects one: a folder opens once it is chosen in the dropped list
+    // (Enter, a click), or with Enter in the box. It opens after the box has told of the choice
+    // and of its list's closing, outside the box's own handling of them.
+    switch (code) {
+      case CBN_DROPDOWN: w->recentDropped = true; break;
+      case CBN_SELENDOK: w->recentChosen = w->recentChosen || w->recentDropped; break;
+      case CBN_CLOSEUP: PostMessageW(w->window, kRecentClosedMessage, 0, 0); break;
+      default: break;
     }
     return;
   }

@@ -53,7 +53,7 @@ std::wstring FindingsOf(const Session& s, int slot) {
 
 // The value's name, as the check's set command takes it, and where it lies in the file.
 std::wstring WhereInFile(const Session& s, int slot) {
-  if (s.use == FolderUse::Unusable) return L"";
+  if (!Editable(s)) return L"";
   const std::wstring key = WideFromAnsi(SlotKey(slot));
   const int line = SlotFileLine(s.edit, slot);
   if (line == 0) return key + L", not in the file yet: a save adds it. ";
@@ -272,8 +272,8 @@ void ShowTitle(SettingsWindow* w) {
   std::wstring title = WideFromAnsi(ThisGeneration().pluginName) + L" settings";
   if (w->open) {
     title = (w->session.dirty ? L"*" : L"") +
-            (w->session.use == FolderUse::Unusable ? L"" : SettingsName(w->session) + L" - ") +
-            w->session.folder + L" - " + title;
+            (Editable(w->session) ? SettingsName(w->session) + L" - " : L"") + w->session.folder +
+            L" - " + title;
   }
   SetText(w->window, title);
 }
@@ -332,25 +332,31 @@ void ShowAnalysis(SettingsWindow* w) {
   SetText(Control(*w, kCommandsEdit), CommandLines(state));
   EnableWindow(Control(*w, kSaveButton), s.dirty);
   ShowTitle(w);
+  ShowUnsaved(w);
   // Fields whose value cannot be saved get their colour.
   for (int id : {kEncoderEdit, kSubfolderEdit, kPostEdit, kOptionsEdit, kPrefixEdit, kSuffixEdit}) {
     InvalidateRect(Control(*w, id), nullptr, TRUE);
   }
 }
 
+void ShowUsable(SettingsWindow* w) {
+  const bool editable = w->open && Editable(w->session);
+  for (int id : {kEncoderEdit, kEncoderBrowse, kSubfolderEdit, kPostEdit, kJobsList, kOptionsEdit,
+                 kPrefixEdit, kSuffixEdit, kUsePreset, kNewFromPreset}) {
+    EnableWindow(Control(*w, id), editable);
+  }
+  EnableWindow(Control(*w, kTryButton), MayTry(*w));
+}
+
 void ShowSession(SettingsWindow* w) {
   const Session& s = w->session;
-  const bool usable = w->open && s.use != FolderUse::Unusable;
   w->filling = true;
   SetText(Control(*w, kFolderBox), w->open ? s.folder : L"");
   SetText(Control(*w, kEncoderEdit), s.fields[kEncoderDirSlot].text);
   SetText(Control(*w, kSubfolderEdit), s.fields[kSubfolderFlagSlot].text);
   SetText(Control(*w, kPostEdit), s.fields[kPostCommandSlot].text);
   w->filling = false;
-  for (int id : {kEncoderEdit, kEncoderBrowse, kSubfolderEdit, kPostEdit, kJobsList, kOptionsEdit,
-                 kPrefixEdit, kSuffixEdit, kTryButton, kUsePreset, kNewFromPreset}) {
-    EnableWindow(Control(*w, id), usable);
-  }
+  ShowUsable(w);
   ShowJobFields(w);
   ShowLastExport(w);
   SetStatus(w, !w->open ? L"Open a folder: type it, choose it with Browse, or drop it here."

@@ -24,6 +24,10 @@ inline constexpr COLORREF kWarningColour = RGB(150, 40, 0);
 // Fields that refuse what was typed are tinted so.
 inline constexpr COLORREF kRefusedColour = RGB(255, 224, 224);
 
+// Posted by the window to itself once the folder box's list has closed, when the box has told all
+// it has to tell about how it closed. Past the trial worker's messages.
+inline constexpr UINT kRecentClosedMessage = WM_APP + 4;
+
 struct SettingsWindow {
   HWND window = nullptr;
   WindowOptions options;
@@ -41,6 +45,11 @@ struct SettingsWindow {
   HBRUSH refusedBrush = nullptr;
   TrialWorker trial;
   std::vector<std::wstring> recent;  // folders, the newest first
+  // The folder box's list is dropped, and a folder was chosen in it (not just stepped to).
+  bool recentDropped = false;
+  bool recentChosen = false;
+  bool maximised = false;     // as it was left last time
+  std::wstring logOffReason;  // what Windows has been told a log-off waits for; empty: nothing
   LastExport last;
   // What the Warnings list shows, in its order: the slot a row goes to (-1: the folder row).
   std::vector<int> warningSlots;
@@ -53,6 +62,12 @@ void OnCommand(SettingsWindow* w, int id, int code, HWND from);
 void OnNotify(SettingsWindow* w, const NMHDR* header);
 LRESULT OnControlColour(SettingsWindow* w, UINT message, HDC dc, HWND control);
 void OnClose(SettingsWindow* w);  // asks about a running trial and unsaved changes
+// The end of the session: held up, without a question, while there are unsaved changes; when it
+// comes, the trial is stopped and the window remembered, since the process may end unannounced.
+bool OnQueryEndSession(SettingsWindow* w, LPARAM reasons);
+void OnEndSession(SettingsWindow* w);
+void ShowUnsaved(SettingsWindow* w);  // tells Windows why a log-off would wait, or that none would
+void OnRecentClosed(SettingsWindow* w);
 
 // window_build.cpp
 void BuildControls(SettingsWindow* w);
@@ -64,6 +79,7 @@ void ShowPage(SettingsWindow* w, Page page);
 
 // window_show.cpp
 void ShowSession(SettingsWindow* w);    // everything, after opening or saving
+void ShowUsable(SettingsWindow* w);     // which controls the folder and the request leave usable
 void ShowAnalysis(SettingsWindow* w);   // what an edit changes
 void ShowJobFields(SettingsWindow* w);  // the selected job's fields
 void ShowRequest(SettingsWindow* w);
@@ -93,6 +109,7 @@ void Remember(SettingsWindow* w);
 void Recall(SettingsWindow* w);
 
 // window_trial.cpp
+bool MayTry(const SettingsWindow& w);  // no trial runs, and the folder is usable for the request
 void StartTrial(SettingsWindow* w);
 void CancelTrial(SettingsWindow* w);
 void OnTrialLine(SettingsWindow* w, std::wstring* line);

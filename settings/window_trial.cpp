@@ -28,18 +28,33 @@ void AppendResult(SettingsWindow* w, const std::wstring& line) {
   SendMessageW(results, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+// A control that is disabled with focus keeps none, and the keyboard has nowhere to go: focus
+// moves to the control given first.
+void MoveFocusOff(SettingsWindow* w, std::initializer_list<int> leaving, int to) {
+  HWND focus = GetFocus();
+  for (int id : leaving) {
+    HWND control = Control(*w, id);
+    if (focus == control || IsChild(control, focus)) {
+      SetFocus(Control(*w, to));
+      return;
+    }
+  }
+}
+
 void ShowRunning(SettingsWindow* w, bool running) {
-  EnableWindow(Control(*w, kTryButton),
-               !running && w->open && w->session.use != FolderUse::Unusable);
+  const bool tryable = MayTry(*w);
+  // What focus may go to is enabled first, then focus leaves what is disabled next.
+  if (running) {
+    EnableWindow(Control(*w, kCancelButton), TRUE);
+    if (GetFocus() == nullptr) SetFocus(Control(*w, kCancelButton));
+    MoveFocusOff(w, {kTryButton, kFolderBox, kFolderBrowse, kSecondsEdit}, kCancelButton);
+  } else {
+    EnableWindow(Control(*w, kTryButton), tryable);
+    MoveFocusOff(w, {kCancelButton}, tryable ? kTryButton : kTryResults);
+  }
+  EnableWindow(Control(*w, kTryButton), tryable);
   EnableWindow(Control(*w, kCancelButton), running);
   for (int id : {kFolderBox, kFolderBrowse, kSecondsEdit}) EnableWindow(Control(*w, id), !running);
-  // Focus must not stay on a control that has just been disabled.
-  HWND focus = GetFocus();
-  if (running && (focus == Control(*w, kTryButton) || focus == nullptr)) {
-    SetFocus(Control(*w, kCancelButton));
-  } else if (!running && focus == Control(*w, kCancelButton)) {
-    SetFocus(Control(*w, kTryButton));
-  }
 }
 
 }  // namespace
@@ -55,8 +70,12 @@ void ShowTrialIdle(SettingsWindow* w) {
   ShowRunning(w, w->trial.Running());
 }
 
+bool MayTry(const SettingsWindow& w) {
+  return !w.trial.Running() && w.open && w.session.use != FolderUse::Unusable;
+}
+
 void StartTrial(SettingsWindow* w) {
-  if (w->trial.Running() || !w->open || w->session.use == FolderUse::Unusable) return;
+  if (!MayTry(*w)) return;
   ShowPage(w, Page::Try);
   double seconds = 1.0;
   if (!ParseSeconds(ToUtf8(TextOf(Control(*w, kSecondsEdit))), &seconds)) {
@@ -90,6 +109,7 @@ void StartTrial(SettingsWindow* w) {
 void CancelTrial(SettingsWindow* w) {
   if (!w->trial.Running()) return;
   w->trial.Cancel();
+  MoveFocusOff(w, {kCancelButton}, kTryResults);
   EnableWindow(Control(*w, kCancelButton), FALSE);
   SetStatus(w, L"Cancelling: the trial ends its programs...");
 }

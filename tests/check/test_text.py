@@ -8,6 +8,7 @@ import os
 import pytest
 
 import check_support as cs
+import e2e_support as e2e
 import wine_plugins as wp
 
 SHIFT_JIS_TABLE = b"\x95\x5c"  # 表, whose second byte is a backslash
@@ -79,6 +80,26 @@ def test_a_folder_name_is_usable_when_the_code_page_holds_it(export_dir, encoder
         assert report.exit_code == 1, report.explain()
         assert any(w.startswith(warning) for w in report.warnings), report.explain()
         assert report.command_lines() == {}
+
+
+# Under code page 932 each あ takes two bytes: a folder of 240 characters takes more bytes than
+# MAX_PATH, and the check must still read the settings file in it, as the export does.
+def test_a_folder_of_more_bytes_than_max_path_is_read_as_the_export_reads_it(export_dir, encoder,
+                                                                            monkeypatch):
+    folder = export_dir
+    while len(wp.wine_path(folder)) < 240:
+        # At most 80 of them a folder: Linux takes names of 255 bytes, and あ is 3 in UTF-8.
+        folder = os.path.join(folder, "あ" * min(80, 240 - len(wp.wine_path(folder)) - 1))
+    os.makedirs(folder)
+    assert len(wp.wine_path(folder)) == 240
+    wp.write_settings(folder, cs.clean_settings(encoder), encoding="cp932")
+    report = cs.run_check([wp.wine_path(folder)], locale=cs.JAPANESE)
+    assert (report.exit_code, report.warnings) == (0, []), report.explain()
+    assert report.line_with(f'settings file: "Redavuva.txt" in {wp.wine_path(folder)}\\'), \
+        report.explain()
+    monkeypatch.setenv("LC_ALL", cs.JAPANESE)
+    e2e.run_export(folder, "clip.avi", ["--flags", "2"])
+    assert e2e.log_lines(folder)[0] == report.command_lines()[0]
 
 
 def test_redirected_output_is_utf8_with_cr_lf_line_ends(export_dir, encoder):

@@ -36,6 +36,11 @@ def clean_with(**changes):
     return lines
 
 
+def parent_of(enc):
+    """The folder that holds the export folder (and the encoder's), with its final backslash."""
+    return enc[:-len("encoder\\")]
+
+
 def utf16(with_mark):
     """The clean settings as Notepad saves them as "Unicode": UTF-16 little-endian."""
     def lines(enc):
@@ -179,13 +184,66 @@ CASES = [
         "no settings file"],
         files=("Rerevuri2.txt", "Redavuva", "redavuva-h264.ini", "Redavuva.log", "Rerevuri2.log",
                "Redavuva-demo.mp4")),
+    # ffmpeg guesses the format from the text after the last dot, among its muxers' extensions.
+    Case("a nameSuffix whose extension names no format", clean_with(l14=".video"), lambda enc: [
+        'job 2 (video) output "clip.video" ends in ".video", which is no extension that ffmpeg '
+        "knows a format by, and its options name no format (-f): ffmpeg cannot tell what to "
+        "write"]),
+    Case("a -f that the options give their second output only",
+         clean_with(l12=" -c:v ffv1 -f matroska second.mkv -c:v ffv1", l14=".video"), lambda enc: [
+             'job 2 (video) options hold "second.mkv" where an option name belongs',
+             'job 2 (video) output "clip.video" ends in ".video", which is no extension']),
+    Case("an output named like a folder beside it", cs.clean_settings, lambda enc: [
+        'job 2 (video)\'s output "clip.mkv" is a folder in the output folder: ffmpeg cannot write '
+        "it, and the export stops at job 2"], folders=("clip.mkv",)),
+    Case("an output name with a character that Windows does not take", clean_with(l14="?.mkv"),
+         lambda enc: ['job 2 (video)\'s output "clip?.mkv" holds "?", which Windows does not take '
+                      "in a file name: ffmpeg cannot write it, and the export stops at job 2"]),
+    # Wine takes the colon into the name; Windows does not.
+    Case("an output name with a colon", clean_with(l14=" 12:30.mkv"), lambda enc: [
+        'value line 12 (job 2 (video) nameSuffix) " 12:30.mkv" begins or ends with a blank',
+        'job 2 (video)\'s output "clip 12:30.mkv" holds ":", which Windows takes for the start of '
+        'a stream\'s name: on an NTFS drive the output goes into a hidden stream of the file '
+        '"clip 12", elsewhere ffmpeg cannot write it and the export stops at job 2']),
+    Case("two jobs writing one file", clean_with(l15=" -c:v ffv1 -s 640x360", l17=".MKV"),
+         lambda enc: ['job 3 (video) writes "clip.MKV", the same file as job 2 (video): the export '
+                      "overwrites job 2's output with it"]),
+    Case("options that forbid overwriting", clean_with(l12=" -c:v ffv1 -n"), lambda enc: [
+        "job 2 (video) options hold -n, and the plug-in's command line begins with -y: ffmpeg "
+        "takes neither then (\"both -y and -n supplied\"), and the export stops at job 2"]),
+    # ffmpeg stops reading at a limit of the output, and the plug-in cannot send the rest.
+    Case("a thumbnail of one frame", clean_with(l12=" -c:v png -frames:v 1", l14=".png"),
+         lambda enc: ['job 2 (video) options hold "-frames:v 1": ffmpeg stops reading the stream '
+                      "there, and an export that goes on past it stops at job 2, since the "
+                      "plug-in cannot send the rest"]),
+    Case("a length limit", clean_with(l5=" -c:a flac -t 10"), lambda enc: [
+        'job 0 (audio) options hold "-t 10": ffmpeg stops reading the stream there']),
+    # Files that the options read, which ffmpeg must open.
+    Case("an overlay picture that the output folder lacks",
+         clean_with(l12=" -i logo.png -filter_complex overlay -c:v ffv1"), lambda enc: [
+             "job 2 (video) options: -i (argument 15) reads logo.png, which the output folder does "
+             "not hold: ffmpeg cannot open it, and the export stops at job 2"]),
+    Case("a filter's file that is not there",
+         clean_with(l12=" -c:v ffv1 -vf lut3d=C\\\\:/No/a.cube"), lambda enc: [
+             "job 2 (video) options: the filter lut3d in -vf (argument 17) reads C:/No/a.cube, "
+             "which is not there: ffmpeg cannot open it, and the export stops at job 2"]),
     Case("a nameSuffix into the sub-folder without subfolderFlag", clean_with(l14="\\x.mkv"),
          lambda enc: ['job 2 (video) writes "clip\\x.mkv" into the folder ']),
     Case("a nameSuffix with a blank at its end", clean_with(l14=".mkv "), lambda enc: [
         'value line 12 (job 2 (video) nameSuffix) ".mkv " begins or ends with a blank, which '
-        "belongs to the output's name"]),
+        "belongs to the output's name",
+        'job 2 (video) output "clip.mkv " ends in ".mkv ", which is no extension that ffmpeg '
+        "knows a format by"]),
     Case("a namePrefix that climbs out of the folder", clean_with(l6="..\\"), lambda enc: [
         "job 0 (audio) writes its output outside the output folder, as "]),
+    # ffmpeg takes "file:" off a name, and sends a name with another known scheme over the network.
+    Case("a namePrefix that is a file: URL climbing out of the folder", clean_with(l6="file:..\\"),
+         lambda enc: ["job 0 (audio) writes its output outside the output folder, as "
+                      f"{parent_of(enc)}clip.flac (the export overwrites a file of that name)"]),
+    Case("a namePrefix that is a network URL", clean_with(l6="udp://127.0.0.1:1234/"),
+         lambda enc: ["job 0 (audio) options: the job's output (argument 14) sends to "
+                      "udp://127.0.0.1:1234/clip.flac over the network; the export sends it "
+                      "there"]),
     Case("a namePrefix naming a folder that does not exist", clean_with(l6="NoSuchSub\\"),
          lambda enc: ['job 0 (audio) writes "NoSuchSub\\clip.flac" into the folder ']),
     Case("an absolute namePrefix naming a folder that does not exist",
@@ -240,6 +298,18 @@ CLEAN_VARIANTS = [
     ("an options value with a quoted value holding blanks",
      clean_with(l12=' -c:v ffv1 -metadata title="a b.mkv"'), ()),
     ("a name with a dash", clean_with(l7="-final.flac"), ()),
+    ("an extension in capitals", clean_with(l14=".MKV"), ()),
+    ("an overlay picture beside the settings file",
+     clean_with(l12=" -i logo.png -filter_complex overlay -c:v ffv1"), ("logo.png",)),
+    # Limits of an input, and of streams that the job has not.
+    ("limits that leave the stream alone",
+     clean_with(l5=" -c:a flac -frames:v 1",
+                l12=" -t 1 -i logo.png -filter_complex overlay -c:v ffv1"),
+     ("logo.png",)),
+    # The first pass writes the file that the second reads.
+    ("a stabilisation in two passes", clean_with(l12=" -vf vidstabdetect -f null", l14=".x",
+                                                 l15=" -vf vidstabtransform -c:v ffv1",
+                                                 l17=".mkv"), ()),
     ("the outputs and logs of earlier exports beside it", cs.clean_settings,
      ("Redavuva.log", "Rerevuri2.log", "clip.mkv", "Redavuva-demo.mp4", "Redavuva.txt.bak")),
 ]
@@ -315,3 +385,44 @@ def test_a_flood_of_one_mistake_is_one_warning_with_its_count(export_dir, label,
         more = int(re.search(r"\(and (\d+) more like it\)", cut[0])[1])
         assert more == (5 << 20) // 511 - 1
     assert len(report.raw) < 64 << 10
+
+
+def folder_of_length(parent, length):
+    """A new folder under parent whose Windows path is length characters long."""
+    folder = os.path.join(parent, "long")
+    while len(wp.wine_path(folder)) < length:
+        folder = os.path.join(folder, "x" * min(200, length - len(wp.wine_path(folder)) - 1))
+    os.makedirs(folder)
+    assert len(wp.wine_path(folder)) == length
+    return folder
+
+
+# Windows takes relative names of at most 259 characters with the current folder, and the plug-in
+# names its settings file relative to the output folder: in a long folder its search, or the open
+# of a long name that the search found, fails. Wine takes longer ones, so an export under Wine
+# cannot show it; the words must give the lengths.
+LONG_FOLDERS = [
+    # the folder's length, the settings file's name, the warnings
+    (245, "Redavuva.txt", []),
+    (250, "Redavuva.txt", [
+        '"Redavuva.txt" matches Redavuva*.txt, but the plug-in\'s search here names 264 '
+        "characters, more than the 259 that Windows takes: neither plug-in reads it",
+        "no settings file that the plug-in finds: its search here names 264 characters, more "
+        "than the 259 that Windows takes, so an export into this folder starts nothing, writes "
+        "nothing and still reports success, whatever settings file it holds; use a shorter "
+        "folder"]),
+    (240, "Redavuva-h264-aac-mp4.txt", [
+        'the settings file "Redavuva-h264-aac-mp4.txt" cannot be opened: its full path is 266 '
+        "characters, more than the 259 that Windows opens, so every slot is empty and no job "
+        "runs"]),
+]
+
+
+@pytest.mark.parametrize("length,name,warnings", LONG_FOLDERS,
+                         ids=[f"{c[0]} {c[1]}" for c in LONG_FOLDERS])
+def test_in_a_long_folder_the_words_give_the_length_windows_refuses(scratch, encoder, length, name,
+                                                                    warnings):
+    folder = folder_of_length(scratch, length)
+    wp.write_settings(folder, cs.clean_settings(encoder), name=name)
+    report = cs.run_check([wp.wine_path(folder)])
+    assert (report.exit_code, report.warnings) == (1 if warnings else 0, warnings), report.explain()

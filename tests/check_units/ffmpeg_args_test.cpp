@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "check/ffmpeg_options.h"
 #include "support/files.h"
 #include "support/paths.h"
 #include "support/process.h"
@@ -225,6 +226,9 @@ std::string Job(const std::string& options, const std::string& name = "clip.vide
   return kJobHead + (" " + options) + " \"" + name + "\"";
 }
 
+// An export folder that holds none of the files a job reads.
+const InputLookup kNoInputs = [](const std::string&) { return std::string(); };
+
 struct Written {
   int arg;
   std::string path;
@@ -418,6 +422,50 @@ TEST(FfmpegArgsScan, FilesTheJobWrites) {
   }
 }
 
+// "argument by path", then "whole" for a name that is the whole argument and "relative" for one
+// that ffmpeg finds from the folder it runs in.
+std::vector<std::string> RenderedReads(const std::vector<InputFile>& reads) {
+  std::vector<std::string> lines;
+  for (const InputFile& read : reads) {
+    lines.push_back(std::to_string(read.arg) + " " + read.by + ": " + read.path +
+                    (read.whole ? " whole" : "") + (read.relative ? " relative" : ""));
+  }
+  return lines;
+}
+
+TEST(FfmpegArgsScan, FilesTheJobReads) {
+  struct Case {
+    std::string options;
+    std::vector<std::string> reads;
+  } cases[] = {
+      {"-i logo.png -attach C:\\f.ttf -i file:sub\\m.wav -i \\\\server\\s\\x.png",
+       {"15 -i: logo.png whole relative", "17 -attach: C:\\f.ttf whole",
+        "19 -i: sub\\m.wav whole relative", "21 -i: \\\\server\\s\\x.png whole"}},
+      // Names that are no file: the plug-in's pipe, a graph, a device, a URL.
+      {"-i - -f lavfi -i testsrc -f dshow -i video=cam -i http://host/x.png -i pipe:0", {}},
+      // Filters, by name and by turn, with the graph's and the options' escapes.
+      {"-vf \"subtitles=subs.srt,lut3d=C\\\\:/luts/a.cube\"",
+       {"15 the filter subtitles in -vf: subs.srt relative",
+        "15 the filter lut3d in -vf: C:/luts/a.cube"}},
+      {"-vf drawtext=fontfile=fonts/a.ttf:text=x:textfile=t.txt",
+       {"15 the filter drawtext in -vf: fonts/a.ttf relative",
+        "15 the filter drawtext in -vf: t.txt relative"}},
+      {"-filter_complex \"movie=logo.png[l];[0][l]overlay\" -vf sendcmd=c=x:f=cmds.txt",
+       {"15 the filter movie in -filter_complex: logo.png relative",
+        "17 the filter sendcmd in -vf: cmds.txt relative"}},
+      // What a filter reads when its option is not given.
+      {"-vf vidstabtransform=smoothing=5,vidstabtransform=t.trf",
+       {"15 the filter vidstabtransform in -vf: transforms.trf relative",
+        "15 the filter vidstabtransform in -vf: t.trf relative"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const FfmpegLine scanned = ScanFfmpegLine(Job(c.options));
+    ASSERT_TRUE(scanned.split);
+    EXPECT_EQ(RenderedReads(scanned.reads), c.reads);
+  }
+}
+
 // The trail byte 0x5C of a double-byte character is no separator.
 TEST(FfmpegArgsScan, DoubleByteNamesUnderCodePage932) {
   if (GetACP() != 932) GTEST_SKIP() << "needs ANSI code page 932, this process has " << GetACP();
@@ -429,7 +477,8 @@ TEST(FfmpegArgsScan, DoubleByteNamesUnderCodePage932) {
   EXPECT_EQ(scanned.files[1].place, WritePlace::Stays);
   EXPECT_EQ(scanned.files[1].folder, "\x95\x5C\\..\\");
   const TrialPlan plan = PlanTrial(Job("-f mp4 C:\\\x95\x5C.mp4"), "C:\\s", 2,
-                                   [](const std::string& folder) { return folder == "C:\\"; });
+                                   [](const std::string& folder) { return folder == "C:\\"; },
+                                   kNoInputs);
   ASSERT_EQ(plan.redirects.size(), 1u);
   EXPECT_EQ(plan.redirects[0].to, "C:\\s\\redirected-job2-arg16.mp4");
 }
@@ -449,6 +498,7 @@ TEST(FfmpegArgsScan, PlainCheckNamesWhatTheExportWritesOutside) {
 }
 
 const char kScratch[] = "C:\\Temp\\check scratch";
+
 
 // A caller's answer about folders, with the questions kept.
 struct Folders {
@@ -524,7 +574,7 @@ TEST(FfmpegArgsPlan, RedirectsWholeArgumentsIntoTheScratchFolder) {
   for (Case& c : cases) {
     SCOPED_TRACE(c.line);
     Folders folders{c.present, {}};
-    const TrialPlan plan = PlanTrial(c.line, kScratch, 2, folders.Ask());
+    const TrialPlan plan = PlanTrial(c.line, kScratch, 2, folders.Ask(), kNoInputs);
     EXPECT_TRUE(plan.tryable);
     EXPECT_TRUE(plan.refusals.empty());
     EXPECT_EQ(plan.line, Replace(c.line, c.from, c.name));
@@ -538,12 +588,12 @@ TEST(FfmpegArgsPlan, RedirectsWholeArgumentsIntoTheScratchFolder) {
 // A second pass reads the log that the first wrote: both jobs' trials name it alike.
 TEST(FfmpegArgsPlan, PassLogPrefixIsTheSameInEveryJob) {
   Folders folders{{"C:\\logs\\", "c:/LOGS/"}, {}};
-  const TrialPlan first =
-      PlanTrial(Job("-pass 1 -passlogfile C:\\logs\\x -f null NUL"), kScratch, 1, folders.Ask());
-  const TrialPlan second =
-      PlanTrial(Job("-pass 2 -passlogfile c:/LOGS/X"), kScratch, 2, folders.Ask());
-  const TrialPlan other =
-      PlanTrial(Job("-pass 1 -passlogfile C:\\logs\\y"), kScratch, 1, folders.Ask());
+  const TrialPlan first = PlanTrial(Job("-pass 1 -passlogfile C:\\logs\\x -f null NUL"), kScratch,
+                                    1, folders.Ask(), kNoInputs);
+  const TrialPlan second = PlanTrial(Job("-pass 2 -passlogfile c:/LOGS/X"), kScratch, 2,
+                                     folders.Ask(), kNoInputs);
+  const TrialPlan other = PlanTrial(Job("-pass 1 -passlogfile C:\\logs\\y"), kScratch, 1,
+                                    folders.Ask(), kNoInputs);
   ASSERT_EQ(first.redirects.size(), 1u);
   ASSERT_EQ(second.redirects.size(), 1u);
   ASSERT_EQ(other.redirects.size(), 1u);
@@ -572,7 +622,7 @@ TEST(FfmpegArgsPlan, RefusesWhatOneNewNameCannotMove) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     Folders folders{{}, {}};
-    const TrialPlan plan = PlanTrial(c.line, kScratch, 2, folders.Ask());
+    const TrialPlan plan = PlanTrial(c.line, kScratch, 2, folders.Ask(), kNoInputs);
     EXPECT_FALSE(plan.tryable);
     ASSERT_EQ(plan.refusals.size(), 1u);
     EXPECT_EQ(plan.refusals[0].arg, c.arg);
@@ -580,23 +630,127 @@ TEST(FfmpegArgsPlan, RefusesWhatOneNewNameCannotMove) {
   }
 }
 
-// Relative names stay: the trial makes the folders they need that the export finds, and no other.
+// Relative names stay: the trial makes the folders they need that the export finds, and no other,
+// and a folder that the export finds under an output's own name, where ffmpeg fails alike.
 TEST(FfmpegArgsPlan, MakesTheFoldersOfStayingNames) {
-  Folders folders{{"sub\\", "a\\..\\"}, {}};
+  Folders folders{{"sub\\", "a\\..\\", "clip.video.mp4"}, {}};
   const TrialPlan plan = PlanTrial(
       Job("-f mp4 sub\\second.mp4 -f mp4 nosub\\x.mp4 -f tee \"sub/t.ts|a\\\\..\\\\u.ts\""),
-      kScratch, 2, folders.Ask());
+      kScratch, 2, folders.Ask(), kNoInputs);
   EXPECT_TRUE(plan.tryable);
   EXPECT_TRUE(plan.redirects.empty());
-  EXPECT_EQ(plan.folders, (std::vector<std::string>{"sub\\", "a\\..\\"}));
+  EXPECT_EQ(plan.folders, (std::vector<std::string>{"sub\\", "a\\..\\", "clip.video.mp4"}));
   EXPECT_EQ(plan.line, Job("-f mp4 sub\\second.mp4 -f mp4 nosub\\x.mp4 -f tee "
                            "\"sub/t.ts|a\\\\..\\\\u.ts\""));
   EXPECT_EQ(plan.staying.size(), 5u);
 }
 
+// A caller's answer about the files a job reads: their full paths in the export folder, with the
+// questions kept.
+struct Inputs {
+  std::vector<std::pair<std::string, std::string>> present;  // a name and its full path
+  std::vector<std::string> asked;
+  InputLookup Ask() {
+    return [this](const std::string& name) {
+      asked.push_back(name);
+      for (const auto& [relative, full] : present) {
+        if (relative == name) return full;
+      }
+      return std::string();
+    };
+  }
+};
+
+// The trial runs in its scratch folder: a file that the export reads by a name relative to the
+// output folder is passed by its full name there.
+TEST(FfmpegArgsPlan, PassesWhatTheExportReadsFromItsFolderByItsFullName) {
+  struct Case {
+    std::string options;
+    std::vector<std::pair<std::string, std::string>> present;
+    std::vector<std::string> asked;  // every name asked about, in order
+    std::string from;                // the argument's bytes in the line; "" for no change
+    std::string to;
+  } cases[] = {
+      {"-i logo.png -filter_complex overlay",
+       {{"logo.png", "D:\\Out\\logo.png"}},
+       {"logo.png"},
+       "logo.png",
+       "\"D:\\Out\\logo.png\""},
+      // A '%' that is no frame number is read as it stands.
+      {"-i logo.png", {{"logo.png", "D:\\100% %%d\\logo.png"}}, {"logo.png"}, "logo.png",
+       "\"D:\\100% %%d\\logo.png\""},
+      {"-attach font.ttf -metadata:s:t mimetype=application/x-truetype-font",
+       {{"font.ttf", "D:\\My Out\\font.ttf"}},
+       {"font.ttf"},
+       "font.ttf",
+       "\"D:\\My Out\\font.ttf\""},
+      // "file:" comes off; names that climb, or stand on the drive's root or current folder, are
+      // found from the output folder too.
+      {"-i file:sub\\music.wav", {{"sub\\music.wav", "D:\\Out\\sub\\music.wav"}},
+       {"sub\\music.wav"}, "file:sub\\music.wav", "\"D:\\Out\\sub\\music.wav\""},
+      {"-i \"..\\my logo.png\"", {{"..\\my logo.png", "D:\\my logo.png"}}, {"..\\my logo.png"},
+       "\"..\\my logo.png\"", "\"D:\\my logo.png\""},
+      {"-i \\logo.png -i C:logo.png",
+       {{"\\logo.png", "D:\\logo.png"}},
+       {"\\logo.png", "C:logo.png"},
+       "\\logo.png",
+       "\"D:\\logo.png\""},
+      // Not there: read from the scratch folder, where it is missing too, as the export misses it.
+      {"-i missing.png", {}, {"missing.png"}, "", ""},
+      // Full paths, shares, URLs, graphs and the plug-in's own pipe are read alike from anywhere.
+      {"-i C:\\full\\logo.png -i \\\\server\\share\\x.png -i http://host/x.png -f lavfi -i "
+       "testsrc -i pipe:0 -attach C:\\f.ttf",
+       {{"testsrc", "D:\\Out\\testsrc"}},
+       {},
+       "",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    Folders folders{{}, {}};
+    Inputs inputs{c.present, {}};
+    const std::string line = Job(c.options);
+    const TrialPlan plan = PlanTrial(line, kScratch, 2, folders.Ask(), inputs.Ask());
+    EXPECT_TRUE(plan.tryable) << (plan.refusals.empty() ? "" : plan.refusals[0].text);
+    EXPECT_EQ(inputs.asked, c.asked);
+    EXPECT_EQ(plan.line, c.from.empty() ? line : Replace(line, " " + c.from, " " + c.to));
+    EXPECT_TRUE(plan.redirects.empty());
+  }
+}
+
+// A name inside a longer argument cannot be changed without changing what the options mean: the
+// job is not tried when the export finds the file, which the trial could not.
+TEST(FfmpegArgsPlan, RefusesWhatAFilterReadsFromTheExportsFolder) {
+  Folders folders{{}, {}};
+  Inputs present{{{"a.cube", "D:\\Out\\a.cube"}}, {}};
+  const TrialPlan found = PlanTrial(Job("-vf lut3d=a.cube"), kScratch, 2, folders.Ask(),
+                                    present.Ask());
+  EXPECT_FALSE(found.tryable);
+  ASSERT_EQ(found.refusals.size(), 1u);
+  EXPECT_EQ(found.refusals[0].arg, 15);
+  EXPECT_NE(found.refusals[0].text.find("a.cube"), std::string::npos) << found.refusals[0].text;
+  // Missing there too: the trial fails to read it as the export does.
+  Inputs absent{{}, {}};
+  EXPECT_TRUE(PlanTrial(Job("-vf lut3d=a.cube"), kScratch, 2, folders.Ask(), absent.Ask()).tryable);
+  EXPECT_EQ(absent.asked, std::vector<std::string>{"a.cube"});
+}
+
+// ffmpeg reads a picture's name in full as a pattern, where a "%d" of the folder would count.
+TEST(FfmpegArgsPlan, RefusesAnInputWhoseFolderHoldsAFrameNumber) {
+  Folders folders{{}, {}};
+  Inputs inputs{{{"logo.png", "D:\\take %02d\\logo.png"}}, {}};
+  const TrialPlan plan = PlanTrial(Job("-i logo.png -filter_complex overlay"), kScratch, 2,
+                                   folders.Ask(), inputs.Ask());
+  EXPECT_FALSE(plan.tryable);
+  ASSERT_EQ(plan.refusals.size(), 1u);
+  EXPECT_EQ(plan.refusals[0].arg, 15);
+  EXPECT_NE(plan.refusals[0].text.find("D:\\take %02d\\logo.png"), std::string::npos)
+      << plan.refusals[0].text;
+}
+
 TEST(FfmpegArgsPlan, EmptyLineIsNotTried) {
   Folders folders{{}, {}};
-  const TrialPlan plan = PlanTrial("", kScratch, 2, folders.Ask());
+  const TrialPlan plan = PlanTrial("", kScratch, 2, folders.Ask(), kNoInputs);
   EXPECT_FALSE(plan.tryable);
   ASSERT_EQ(plan.refusals.size(), 1u);
   EXPECT_EQ(plan.refusals[0].arg, -1);
@@ -650,7 +804,7 @@ TEST_F(FfmpegArgsRealFfmpeg, RedirectedJobWritesOnlyInTheScratchFolder) {
   ResetMarker();
 
   const std::string scratch = MakeTestFolder("redirected");
-  const TrialPlan plan = PlanTrial(JobLine(), scratch, 2, FolderExists);
+  const TrialPlan plan = PlanTrial(JobLine(), scratch, 2, FolderExists, kNoInputs);
   ASSERT_TRUE(plan.tryable) << (plan.refusals.empty() ? "" : plan.refusals[0].text);
   ASSERT_EQ(plan.redirects.size(), 3u);
   const ProgramRun run = RunProgram(plan.line, scratch);
@@ -673,7 +827,7 @@ TEST_F(FfmpegArgsRealFfmpeg, MissingFolderFailsInTheTrialToo) {
   const std::string scratch = MakeTestFolder();
   const std::string line = Ffmpeg() + " -y -f lavfi -i testsrc=s=64x64:r=5:d=0.4 -progress " +
                            marker_ + "gone\\progress-x.txt -c:v libx264 \"clip.video.mp4\"";
-  const TrialPlan plan = PlanTrial(line, scratch, 2, FolderExists);
+  const TrialPlan plan = PlanTrial(line, scratch, 2, FolderExists, kNoInputs);
   ASSERT_TRUE(plan.tryable);
   ASSERT_EQ(plan.redirects.size(), 1u);
   EXPECT_EQ(plan.redirects[0].folder, TargetFolder::Missing);
@@ -683,6 +837,22 @@ TEST_F(FfmpegArgsRealFfmpeg, MissingFolderFailsInTheTrialToo) {
   EXPECT_NE(run.err.find("progress"), std::string::npos) << run.err;
   EXPECT_EQ(FolderEntries(scratch), std::vector<std::string>{});
   EXPECT_EQ(FolderEntries(marker_), std::vector<std::string>{"marker.txt"});
+}
+
+// Whether ffmpeg finds a format for an output by its name alone is the check's guess from the
+// name's extension, on the names users mistype.
+TEST_F(FfmpegArgsRealFfmpeg, FormatGuessedFromTheNameAsFfmpegGuessesIt) {
+  const std::string folder = MakeTestFolder();
+  for (const char* name : {"x.mkv", "x.MKV", "x.mka", "x.m4a", "x.video", "x.video.mp4", "x.mkv.",
+                           "x.mkv ", "x.txt", "x", "a.b\\x"}) {
+    SCOPED_TRACE(name);
+    const ProgramRun run = RunProgram(
+        Ffmpeg() + " -hide_banner -nostdin -f lavfi -i anullsrc -t 0.01 -y " + Quote(name), folder);
+    ASSERT_TRUE(run.started);
+    const bool found = run.err.find("Unable to find a suitable output format") == std::string::npos;
+    std::string extension;
+    EXPECT_EQ(OutputExtension(name, &extension) && IsMuxerExtension(extension), found) << run.err;
+  }
 }
 
 // ffmpeg's own account of its split (-v debug): one record per option or output, "Reading option

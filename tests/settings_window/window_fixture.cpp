@@ -51,7 +51,7 @@ void WindowTest::Open(const std::string& folder) {
   options.ask = Answer;
   window = CreateSettingsWindow(options, Wide(folder));
   ASSERT_NE(window, nullptr);
-  ShowWindow(window, SW_SHOW);
+  ShowSettingsWindow(window, SW_SHOWNORMAL);
   Pump();
 }
 

@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "common/text.h"
 #include "support/files.h"
 #include "support/paths.h"
 #include "tests/settings_window/window_fixture.h"
@@ -171,6 +172,100 @@ TEST_F(WindowTest, CtrlTabTurnsThePages) {
   Press(VK_TAB, true, true);
   Press(VK_TAB, true, true);
   EXPECT_EQ(TabCtrl_GetCurSel(Item(kPages)), static_cast<int>(Page::Presets));
+}
+
+// Every label and check box shown, on every page, holds its whole text, at the window's first
+// size and at its smallest, and at 144 DPI: a label is one line, and what does not fit is cut off.
+TEST_F(WindowTest, EveryLabelShowsItsWholeText) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteSettings(folder, Settings()));
+  Open(folder);
+  struct Walk {
+    static BOOL CALLBACK Visit(HWND child, LPARAM data) {
+      if (!IsWindowVisible(child)) return TRUE;
+      wchar_t className[32] = L"";
+      GetClassNameW(child, className, 32);
+      const LONG style = GetWindowLongW(child, GWL_STYLE);
+      const bool label = lstrcmpiW(className, WC_STATICW) == 0 && !(style & SS_NOPREFIX);
+      const bool box =
+          lstrcmpiW(className, WC_BUTTONW) == 0 && (style & BS_TYPEMASK) == BS_AUTOCHECKBOX;
+      if (!label && !box) return TRUE;
+      wchar_t text[256] = L"";
+      GetWindowTextW(child, text, 256);
+      RECT client;
+      GetClientRect(child, &client);
+      HDC dc = GetDC(child);
+      HGDIOBJ old =
+          SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+      // A check box's text lies beside its box, which is about as wide as a line is high.
+      TEXTMETRICW metrics;
+      GetTextMetricsW(dc, &metrics);
+      RECT needed = {0, 0, client.right - (box ? metrics.tmHeight + 4 : 0), 0};
+      DrawTextW(dc, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK);
+      SelectObject(dc, old);
+      ReleaseDC(child, dc);
+      if (needed.bottom > client.bottom) {
+        reinterpret_cast<std::vector<std::wstring>*>(data)->push_back(text);
+      }
+      return TRUE;
+    }
+  };
+  auto check = [&](const char* when) {
+    for (int page = 0; page < kPageCount; ++page) {
+      ShowPageOf(static_cast<Page>(page));
+      std::vector<std::wstring> cut;
+      EnumChildWindows(window, Walk::Visit, reinterpret_cast<LPARAM>(&cut));
+      for (const std::wstring& text : cut) {
+        ADD_FAILURE() << when << ", page " << page << ": \"" << ToUtf8(text) << "\" is cut off";
+      }
+    }
+  };
+  check("as it opens");
+  MINMAXINFO limits = {};
+  SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  SetWindowPos(window, nullptr, 0, 0, limits.ptMinTrackSize.x, limits.ptMinTrackSize.y,
+               SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  check("at its smallest");
+  RECT now;
+  GetWindowRect(window, &now);
+  RECT suggested = {now.left, now.top, now.left + (now.right - now.left) * 3 / 2,
+                    now.top + (now.bottom - now.top) * 3 / 2};
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  Pump();
+  check("at 144 DPI");
+}
+
+// Notes wrap at their width: after the window has grown, each shows its text laid out anew, as a
+// window made at that size shows it, not its old lines beside the new ones.
+TEST_F(WindowTest, AResizedWindowShowsItsNotesAsANewOneWould) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteSettings(folder, Settings()));
+  Open(folder);
+  auto pixels = [](HWND control) {
+    RECT client;
+    GetClientRect(control, &client);
+    HDC dc = GetDC(control);
+    std::vector<COLORREF> all;
+    for (int y = 0; y < client.bottom; ++y) {
+      for (int x = 0; x < client.right; ++x) all.push_back(GetPixel(dc, x, y));
+    }
+    ReleaseDC(control, dc);
+    return all;
+  };
+  UpdateWindow(window);
+  RECT before;
+  GetWindowRect(window, &before);
+  SetWindowPos(window, nullptr, 0, 0, (before.right - before.left) * 3 / 2,
+               before.bottom - before.top, SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  UpdateWindow(window);
+  for (int id : {kEncoderNote, kSubfolderNote, kPostNote, kFileStatus}) {
+    const std::vector<COLORREF> shown = pixels(Item(id));
+    RedrawWindow(Item(id), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_TRUE(shown == pixels(Item(id)))
+        << "note " << id << " shows old text: " << ToUtf8(Text(id));
+  }
 }
 
 TEST_F(WindowTest, ADpiChangeScalesFontsAndLayout) {

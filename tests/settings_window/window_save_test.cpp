@@ -163,6 +163,68 @@ TEST_F(WindowTest, ClosingWithUnsavedChangesAsks) {
   EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), saved);
 }
 
+// The request's file name may name a folder that is not there: the plug-in cannot use the folder
+// for that request, but what the user typed is still theirs, and a better name makes the folder
+// usable.
+TEST_F(WindowTest, ASaveNameInAMissingFolderKeepsTheEditsAndAnotherNameMakesTheFolderUsableAgain) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteBytes(folder + "Redavuva.txt", kFile));
+  std::string saved = kFile;
+  saved.replace(saved.find(".flac"), 5, ".ogg");
+  Open(folder);
+  Type(kSuffixEdit, L".ogg");
+  ShowPageOf(Page::Request);
+  Type(kSaveNameEdit, L"nowhere\\clip.avi");
+  EXPECT_TRUE(Holds(Text(kFileStatus), L"cannot enter"));
+  EXPECT_FALSE(IsWindowEnabled(Item(kTryButton)));
+  // Closing asks, and saving first saves.
+  answers = {IDCANCEL};
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(Holds(asked[0].text, L"are not saved"));
+  ASSERT_TRUE(IsWindow(window));
+  Type(kSaveNameEdit, L"holiday.avi");
+  EXPECT_TRUE(Holds(Text(kFileStatus), L"The plug-in reads"));
+  EXPECT_TRUE(Holds(Text(kCommandsEdit), L"\"holiday.ogg\""));
+  EXPECT_TRUE(IsWindowEnabled(Item(kTryButton)));
+  EXPECT_TRUE(IsWindowEnabled(Item(kSaveButton)));
+  Type(kSaveNameEdit, L"nowhere\\clip.avi");
+  answers = {IDYES};
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), saved);
+  // Remembered with the folder it cannot use, the request opens it as unusable; another name
+  // makes the file's values editable.
+  Open(folder);
+  EXPECT_TRUE(Holds(Text(kFileStatus), L"cannot enter"));
+  ShowPageOf(Page::Request);
+  Type(kSaveNameEdit, L"clip.avi");
+  EXPECT_TRUE(IsWindowEnabled(Item(kSuffixEdit)));
+  Type(kSuffixEdit, L".flac");
+  EXPECT_TRUE(Holds(Text(kCommandsEdit), L"\"clip.flac\""));
+  Press('S', true);
+  EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), kFile);
+}
+
+// A log-off is held up while there are unsaved changes, with a reason Windows shows, not with a
+// question of the window's own, which nobody may be there to answer.
+TEST_F(WindowTest, ALogOffIsHeldUpWithoutAQuestionWhileChangesAreUnsaved) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteBytes(folder + "Redavuva.txt", kFile));
+  Open(folder);
+  EXPECT_TRUE(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+  Type(kSuffixEdit, L".ogg");
+  EXPECT_FALSE(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+  EXPECT_TRUE(asked.empty());
+  // The log-off did not happen: the window goes on as before.
+  SendMessageW(window, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+  ASSERT_TRUE(IsWindow(window));
+  EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), kFile);
+  Press('S', true);
+  EXPECT_TRUE(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+  EXPECT_TRUE(asked.empty());
+}
+
 TEST_F(WindowTest, AFolderWithoutSettingsStartsFromAPresetWithTheFfmpegFolder) {
   const std::string folder = MakeTestFolder();
   Open(folder);

@@ -2,10 +2,12 @@
 // that goes on answering while the trial runs.
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 #include "common/text.h"
+#include "settings/trial_worker.h"
 #include "support/files.h"
 #include "support/paths.h"
 #include "tests/settings_window/window_fixture.h"
@@ -101,6 +103,123 @@ TEST_F(TrialTest, CancelEndsALongTrial) {
   EXPECT_TRUE(Holds(Text(kTryVerdict + 2), L"cancelled"));
   EXPECT_LT(SendMessageW(Item(kTryBar + 2), PBM_GETPOS, 0, 0), 1000);
   EXPECT_TRUE(Holds(Text(kStatusBar), L"cancelled"));
+}
+
+// An encoder that has stopped reading leaves the trial's pump blocked in a write, which only ending
+// the encoder undoes: each way of stopping the trial ends its programs at once.
+TEST_F(TrialTest, CancelClosingAndTheEndOfTheSessionEndAnEncoderThatStoppedReading) {
+  enum class Way { Cancel, Close, SessionEnd };
+  struct Case {
+    const char* how;
+    Way way;
+  };
+  const Case cases[] = {
+      {"Cancel pressed on the keyboard", Way::Cancel},
+      {"the window closed", Way::Close},
+      {"the session ending", Way::SessionEnd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::string folder = MakeTestFolder(std::to_string(&c - cases));
+    // The double reads nothing and would hold on for a minute.
+    ASSERT_TRUE(WriteSettings(
+        folder, Jobs(DoubleDir(), nullptr, " -c:v ffv1 -fake-stop-reading 0 -fake-hold-ms 60000")));
+    OpenSmall(folder);
+    Click(kTryButton);
+    ASSERT_TRUE(PumpUntil([&] { return Holds(Text(kTryVerdict + 2), L"streaming"); }, 60000));
+    PumpUntil([] { return false; }, 500);  // the pump is blocked in its write by now
+    asked.clear();
+    const DWORD start = GetTickCount();
+    switch (c.way) {
+      case Way::Cancel:
+        SetFocus(Item(kCancelButton));
+        Press(VK_RETURN);
+        break;
+      case Way::Close:
+        answers = {IDOK};
+        SendMessageW(window, WM_CLOSE, 0, 0);
+        break;
+      case Way::SessionEnd:
+        EXPECT_TRUE(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+        SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        // Windows may end the process once the message returns: the trial is over by then, and
+        // what it said is waiting to be shown.
+        Pump();
+        EXPECT_TRUE(Holds(Text(kTryResults), L"scratch folder removed"));
+        break;
+    }
+    if (c.way != Way::Close) {
+      EXPECT_TRUE(Finished(20000)) << "the double holds on for 60 s unless it is ended";
+      EXPECT_TRUE(Holds(Text(kTryVerdict + 2), L"cancelled"));
+      EXPECT_TRUE(Holds(Text(kTryResults), L"scratch folder removed"));
+      // The keyboard still has somewhere to go.
+      HWND focus = GetFocus();
+      EXPECT_TRUE(focus != nullptr && IsChild(window, focus) && IsWindowEnabled(focus));
+    } else {
+      EXPECT_FALSE(IsWindow(window));
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_TRUE(Holds(asked[0].text, L"A trial is running"));
+    }
+    EXPECT_LT(GetTickCount() - start, 20000u);
+    Close();
+  }
+}
+
+TEST_F(TrialTest, TryStaysDisabledWhileATrialRunsWhateverElseIsDone) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteSettings(folder, Jobs(DoubleDir(), nullptr, " -c:v ffv1")));
+  OpenSmall(folder);
+  ShowPageOf(Page::Try);
+  Type(kSecondsEdit, L"600");
+  Click(kTryButton);
+  ASSERT_TRUE(Running());
+  // Saving, and taking a preset, show the values afresh.
+  Type(kPostEdit, L"cmd /c echo done");
+  Press('S', true);
+  EXPECT_TRUE(Holds(Text(kStatusBar), L"Saved"));
+  EXPECT_FALSE(IsWindowEnabled(Item(kTryButton)));
+  ShowPageOf(Page::Presets);
+  answers = {IDOK};
+  Click(kUsePreset);
+  EXPECT_TRUE(Holds(Text(kStatusBar), L"Filled in from the preset"));
+  EXPECT_FALSE(IsWindowEnabled(Item(kTryButton)));
+  EXPECT_TRUE(Running());
+  // Another folder dropped on the window meanwhile says why it does not open.
+  const std::wstring other = Wide(MakeTestFolder("other"));
+  const size_t bytes = sizeof(DROPFILES) + (other.size() + 2) * sizeof(wchar_t);
+  HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+  auto* files = static_cast<DROPFILES*>(GlobalLock(drop));
+  files->pFiles = sizeof(DROPFILES);
+  files->fWide = TRUE;
+  memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), other.c_str(),
+         other.size() * sizeof(wchar_t));
+  GlobalUnlock(drop);
+  SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);  // the window frees it
+  EXPECT_TRUE(Holds(Text(kStatusBar), L"once it has ended"));
+  EXPECT_EQ(AnsiText(kFolderBox), folder);
+}
+
+// The report of a trial of five jobs with long values and ffmpeg's own lines runs past what an edit
+// control takes by default (30,000 characters): its end says how the trial ended.
+TEST_F(TrialTest, TheResultsKeepALongReportWhole) {
+  Open("");
+  std::wstring sent;
+  for (int i = 0; i < 400; ++i) {
+    const std::wstring line = L"report line " + std::to_wstring(i) + L" " + std::wstring(90, L'x');
+    sent += line + L"\r\n";
+    PostMessageW(window, kTrialLineMessage, 0, reinterpret_cast<LPARAM>(new std::wstring(line)));
+  }
+  ASSERT_GT(sent.size(), 30000u);
+  // Every line taken.
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        MSG message;
+        return !PeekMessageW(&message, window, kTrialLineMessage, kTrialLineMessage, PM_NOREMOVE);
+      },
+      30000));
+  const std::wstring shown = Text(kTryResults);
+  EXPECT_EQ(shown.size(), sent.size());
+  EXPECT_TRUE(shown == sent) << "the report's end is lost";
 }
 
 TEST_F(TrialTest, ClosingDuringATrialStopsItFirst) {

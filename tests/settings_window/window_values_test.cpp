@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text.h"
 #include "generation_under_test.h"
+#include "settings/remember.h"
 #include "support/files.h"
 #include "support/paths.h"
 #include "tests/settings_window/window_fixture.h"
@@ -164,7 +166,10 @@ TEST_F(WindowTest, TheRequestChangesTheCommandLinesAndIsRemembered) {
   EXPECT_TRUE(Holds(Text(kCommandsEdit), L"\"holiday.mkv\""));
 }
 
-TEST_F(WindowTest, RecentFoldersAreOfferedNewestFirstAndOpenWhenChosen) {
+// The recent folders are in the box's list, the newest first. A folder opens once it is chosen:
+// with Enter, or a click, in the dropped list, or with Enter after the arrow keys have stepped to
+// it in the closed box; each step only shows it.
+TEST_F(WindowTest, ARecentFolderOpensWhenChosenNotAtEachArrowStep) {
   const std::string first = MakeTestFolder("first");
   const std::string second = MakeTestFolder("second");
   ASSERT_TRUE(WriteSettings(first, Values("C:\\first\\")));
@@ -173,17 +178,118 @@ TEST_F(WindowTest, RecentFoldersAreOfferedNewestFirstAndOpenWhenChosen) {
   Type(kFolderBox, Wide(second));
   Press(VK_RETURN);
   EXPECT_EQ(AnsiText(kEncoderEdit), "C:\\second\\");
-  Open("");
   HWND box = Item(kFolderBox);
   ASSERT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), 2);
   wchar_t item[MAX_PATH];
   SendMessageW(box, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(item));
   EXPECT_EQ(std::wstring(item), Wide(first));
-  SendMessageW(box, CB_SETCURSEL, 1, 0);
-  SendMessageW(window, WM_COMMAND, MAKEWPARAM(kFolderBox, CBN_SELCHANGE),
-               reinterpret_cast<LPARAM>(box));
-  Pump();
+
+  SetFocus(GetWindow(box, GW_CHILD));
+  for (int step = 0; step < 3 && AnsiText(kFolderBox) != first; ++step) {
+    Press(VK_DOWN);
+    ASSERT_EQ(AnsiText(kEncoderEdit), "C:\\second\\") << "opened at an arrow step";
+    ASSERT_NE(SendMessageW(box, CB_GETCURSEL, 0, 0), CB_ERR);
+  }
+  ASSERT_EQ(AnsiText(kFolderBox), first);
+  Press(VK_RETURN);
   EXPECT_EQ(AnsiText(kEncoderEdit), "C:\\first\\");
+
+  // The dropped list: the newest (the open folder) first, then the one before.
+  SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+  Pump();
+  ASSERT_TRUE(SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0));
+  for (int step = 0; step < 3 && SendMessageW(box, CB_GETCURSEL, 0, 0) != 1; ++step) {
+    Press(VK_DOWN);
+    ASSERT_EQ(AnsiText(kEncoderEdit), "C:\\first\\") << "opened at an arrow step";
+  }
+  ASSERT_EQ(SendMessageW(box, CB_GETCURSEL, 0, 0), 1);
+  Press(VK_RETURN);
+  EXPECT_FALSE(SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(AnsiText(kEncoderEdit), "C:\\second\\");
+  EXPECT_TRUE(asked.empty());
+}
+
+// A remembered folder that has gone since says so once, leaves the list, and the box shows the
+// folder that is open again.
+TEST_F(WindowTest, ARecentFolderThatIsGoneLeavesTheList) {
+  const std::string gone = MakeTestFolder("gone");
+  const std::string kept = MakeTestFolder("kept");
+  ASSERT_TRUE(WriteSettings(kept, Values("C:\\kept\\")));
+  Open(gone);
+  Type(kFolderBox, Wide(kept));
+  Press(VK_RETURN);
+  ASSERT_TRUE(RemoveDirectoryA(gone.c_str()));
+  HWND box = Item(kFolderBox);
+  ASSERT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), 2);
+  SetFocus(GetWindow(box, GW_CHILD));
+  SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+  Press(VK_DOWN);
+  Press(VK_RETURN);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(Holds(asked[0].text, L"There is no folder " + Wide(gone)));
+  EXPECT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), 1);
+  EXPECT_EQ(AnsiText(kFolderBox), kept);
+  EXPECT_EQ(AnsiText(kEncoderEdit), "C:\\kept\\");
+  // And it stays out of the list at the next start.
+  Open("");
+  EXPECT_EQ(SendMessageW(Item(kFolderBox), CB_GETCOUNT, 0, 0), 1);
+}
+
+// The box shows the folder that is open whenever no other opens: Enter in an empty box names no
+// folder, and a recent folder chosen while the user keeps their unsaved changes stays unopened.
+TEST_F(WindowTest, TheFolderBoxShowsTheOpenFolderWhenNoOtherOpens) {
+  const std::string first = MakeTestFolder("first");
+  const std::string second = MakeTestFolder("second");
+  ASSERT_TRUE(WriteSettings(first, Values("C:\\first\\")));
+  ASSERT_TRUE(WriteSettings(second, Values("C:\\second\\")));
+  Open(second);
+  Open(first);
+  Type(kSuffixEdit, L".ogg");
+  Type(kFolderBox, L"");
+  Press(VK_RETURN);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(Holds(Text(kStatusBar), L"Type the folder"));
+  HWND box = Item(kFolderBox);
+  SetFocus(GetWindow(box, GW_CHILD));
+  SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+  for (int step = 0; step < 3 && AnsiText(kFolderBox) != second; ++step) Press(VK_DOWN);
+  ASSERT_EQ(AnsiText(kFolderBox), second);
+  answers = {IDCANCEL};
+  Press(VK_RETURN);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(Holds(asked[0].text, L"are not saved"));
+  EXPECT_EQ(AnsiText(kFolderBox), first);
+  EXPECT_EQ(AnsiText(kEncoderEdit), "C:\\first\\");
+  EXPECT_EQ(Text(kSuffixEdit), L".ogg");
+}
+
+// Closed maximised, or maximised when the session ends, the window comes back maximised.
+TEST_F(WindowTest, AWindowLeftMaximisedComesBackMaximised) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteSettings(folder, Values(DoubleDir())));
+  Open(folder);
+  ShowWindow(window, SW_MAXIMIZE);
+  Pump();
+  ASSERT_TRUE(IsZoomed(window));
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_FALSE(IsWindow(window));
+  Open(folder);
+  EXPECT_TRUE(IsZoomed(window));
+  EXPECT_TRUE(IsWindowVisible(window));
+  ShowWindow(window, SW_RESTORE);
+  Pump();
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  Open(folder);
+  EXPECT_FALSE(IsZoomed(window));
+
+  ShowWindow(window, SW_MAXIMIZE);
+  Pump();
+  EXPECT_TRUE(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+  SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  // Once the session has ended the process may be gone without its window's end.
+  const Remembered remembered = Recall(registryKey);
+  ASSERT_TRUE(remembered.placed);
+  EXPECT_EQ(remembered.placement.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
 }
 
 // A folder dropped on the window, or a file in it, opens that folder.
@@ -229,6 +335,41 @@ TEST_F(WindowTest, TheLastExportIsToldInWords) {
       EXPECT_TRUE(Holds(Text(kLastLog), Wide(std::string(c.log))));
     }
   }
+}
+
+// The log is the one beside the settings file the plug-in reads: with no folder it can use, there
+// is none to show, whatever log lies in the folder the program happens to be in.
+TEST_F(WindowTest, NoLogIsShownWithoutAFolderThePluginCanUse) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteSettings(folder, Values(DoubleDir())));
+  const std::string logName = kGenerationBits == 32 ? "Redavuva.log" : "Rerevuri2.log";
+  ASSERT_TRUE(WriteBytes(folder + logName, "<ABORT in 2> holiday\r\n"));
+  // A folder whose name the ANSI code page cannot hold (which the tests' clean-up cannot name).
+  const std::wstring unusable = Wide(MakeTestFolder("unusable")) + L"\u4E2D\\";
+  ASSERT_TRUE(CreateDirectoryW(unusable.c_str(), nullptr) ||
+              GetLastError() == ERROR_ALREADY_EXISTS);
+  struct Case {
+    const char* what;
+    std::wstring folder;
+  };
+  const Case cases[] = {{"no folder open", L""}, {"a folder the plug-in cannot use", unusable}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The folder with the log is the one the program was in last.
+    Open(folder);
+    ASSERT_TRUE(Holds(Text(kLastMeaning), L"stopped at job 2"));
+    Open("");
+    if (!c.folder.empty()) {
+      Type(kFolderBox, c.folder);
+      Press(VK_RETURN);
+      ASSERT_EQ(Text(kFolderBox), c.folder);
+    }
+    EXPECT_EQ(Text(kLastMeaning).find(L"stopped at"), std::wstring::npos)
+        << ToUtf8(Text(kLastMeaning));
+    EXPECT_EQ(Text(kLastLog), L"");
+  }
+  Close();
+  RemoveDirectoryW(unusable.c_str());
 }
 
 }  // namespace

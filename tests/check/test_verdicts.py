@@ -1,0 +1,143 @@
+"""Folders where the check's and the trial's verdicts once differed from the export's: each goes
+through the check, its trial and a real export through the stand-in host, with the real
+ffmpeg.exe, and all three must agree."""
+
+import dataclasses
+import os
+import re
+import subprocess
+
+import pytest
+
+import check_support as cs
+import e2e_support as e2e
+import preset_support as ps
+import wine_plugins as wp
+
+TRIAL = ["--size", "160x90", "--seconds", "0.2"]
+
+
+@dataclasses.dataclass
+class Place:
+    root: str    # holds the export folder
+    export: str
+    tools: str   # the Windows path of the real ffmpeg.exe's folder, with its final backslash
+
+
+def write_logo(place):
+    """A picture for an overlay, beside the settings file."""
+    done = subprocess.run(["ffmpeg", "-v", "error", "-nostdin", "-f", "lavfi", "-i",
+                           "color=red:s=16x16", "-frames:v", "1",
+                           os.path.join(place.export, "logo.png")], capture_output=True)
+    assert done.returncode == 0, done.stderr.decode(errors="replace")
+
+
+def write_font(place):
+    """A Matroska attachment takes any bytes: a stand-in for a font file."""
+    with open(os.path.join(place.export, "font.ttf"), "wb") as f:
+        f.write(b"\x00\x01\x00\x00 a font's bytes")
+
+
+def write_lut(place):
+    """A 3D LUT that changes no colour, beside the settings file."""
+    with open(os.path.join(place.export, "same.cube"), "w") as f:
+        f.write("LUT_3D_SIZE 2\n" + "".join(f"{r} {g} {b}\n" for b in (0, 1) for g in (0, 1)
+                                             for r in (0, 1)))
+
+
+@dataclasses.dataclass
+class Verdict:
+    label: str
+    video: tuple  # job 2's options, namePrefix and nameSuffix
+    warnings: object  # place -> every warning of the check, in order
+    trial: str  # "accepted", "stops at 2" or "not tried"
+    trial_line: str = ""  # a line the trial's report begins with
+    setup: object = None  # place -> None, to make further files
+    export: str = None  # "accepted" or "stops at 2"; None: as the trial says
+    frames: int = 5  # the export's length, at 25 frames a second
+
+
+CASES = [
+    # The export runs in the output folder, and the trial in its scratch folder: a file that a
+    # job reads by a relative name is passed to the trial by its full name.
+    Verdict("an overlay picture beside the settings file",
+            (" -i logo.png -filter_complex overlay -c:v ffv1", "", ".mkv"),
+            lambda p: [], "accepted", "job 2 (video): argument 15 reads \"logo.png\" from the "
+            "output folder, so this try names it", setup=write_logo),
+    Verdict("a font attached from beside the settings file",
+            (" -attach font.ttf -metadata:s:t mimetype=application/x-truetype-font -c:v ffv1", "",
+             ".mkv"),
+            lambda p: [], "accepted", "job 2 (video): argument 15 reads \"font.ttf\" from the "
+            "output folder, so this try names it", setup=write_font),
+    Verdict("a nameSuffix whose extension names no format", (" -c:v ffv1", "", ".video"),
+            lambda p: ['job 2 (video) output "clip.video" ends in ".video", which is no extension '
+                       "that ffmpeg knows a format by, and its options name no format (-f): "
+                       "ffmpeg cannot tell what to write"], "stops at 2"),
+    # The trial makes the folder in its scratch folder, where ffmpeg then fails as in the export.
+    Verdict("an output named like a folder beside it", (" -c:v ffv1", "", ".mkv"),
+            lambda p: ['job 2 (video)\'s output "clip.mkv" is a folder in the output folder: '
+                       "ffmpeg cannot write it, and the export stops at job 2"], "stops at 2",
+            setup=lambda p: os.makedirs(os.path.join(p.export, "clip.mkv"))),
+    Verdict("an output name with a character that Windows does not take",
+            (" -c:v ffv1", "", "<1>.mkv"),
+            lambda p: ['job 2 (video)\'s output "clip<1>.mkv" holds "<", which Windows does not '
+                       "take in a file name: ffmpeg cannot write it, and the export stops at "
+                       "job 2"],
+            "stops at 2"),
+    # A limit longer than the trial and shorter than the export.
+    Verdict("a length limit", (" -c:v ffv1 -t 0.5", "", ".mkv"),
+            lambda p: ['job 2 (video) options hold "-t 0.5": ffmpeg stops reading the stream '
+                       "there, and an export that goes on past it stops at job 2, since the "
+                       "plug-in cannot send the rest"], "accepted", export="stops at 2",
+            frames=50),
+    # A name inside a filter's options cannot be given in full without changing the options.
+    Verdict("a filter's file beside the settings file",
+            (" -vf lut3d=same.cube -c:v ffv1", "", ".mkv"),
+            lambda p: [], "not tried", "  not tried: the filter lut3d in -vf (argument 15) reads "
+            "same.cube from the output folder", setup=write_lut, export="accepted"),
+    # ffmpeg takes "file:" off the name: the file lands one folder up, which exists.
+    Verdict("a namePrefix that is a file: URL climbing out of the folder",
+            (" -c:v ffv1", "file:..\\", ".mkv"),
+            lambda p: ["job 2 (video) writes its output outside the output folder, as "
+                       f"{wp.wine_path(p.root)}\\clip.mkv (the export overwrites a file of that "
+                       "name)"], "accepted"),
+]
+
+
+@pytest.fixture
+def place(scratch):
+    export = os.path.join(scratch, "export folder")
+    os.makedirs(export)
+    return Place(scratch, export, ps.install_tools(scratch))
+
+
+def trial_verdict(report):
+    if report.line_starting("try: every job accepted"):
+        return "accepted"
+    if report.line_starting("try: not every job was tried"):
+        return "not tried"
+    line = report.line_starting("try: not every job was accepted: an export stops at job ")
+    return "stops at " + re.search(r"stops at job (\d)", line)[1] if line else None
+
+
+@pytest.mark.parametrize("case", CASES, ids=[c.label for c in CASES])
+def test_the_check_the_trial_and_the_export_agree(place, case):
+    wp.write_settings(place.export, wp.settings_values(place.tools, {2: case.video}))
+    if case.setup:
+        case.setup(place)
+    folder = wp.wine_path(place.export)
+
+    checked = cs.run_check([folder, "--video-only"])
+    assert checked.warnings == case.warnings(place), checked.explain()
+
+    tried = cs.run_check(["--try", folder, "--video-only", *TRIAL])
+    assert trial_verdict(tried) == case.trial, tried.explain()
+    if case.trial_line:
+        assert tried.line_starting(case.trial_line), tried.explain()
+
+    numbers = e2e.request_options(width=160, height=90, frames=case.frames, flags=1)
+    e2e.run_export(place.export, "clip.avi", numbers, trace_folder=place.root)
+    last = e2e.log_lines(place.export)[-1]
+    aborted = re.match(r"<ABORT in (\d)> ", last)
+    assert (f"stops at {aborted[1]}" if aborted else "accepted") == (case.export or case.trial), \
+        last
