@@ -3,6 +3,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <vector>
 
@@ -102,6 +103,41 @@ bool LabelLow(const std::wstring& folder) {
   return labelled;
 }
 
+// The handles a program of the trial inherits: its standard ones, each once, and no other of the
+// process's (the settings window's, or those of a program that runs the check). Without the list
+// Windows hands it every handle of the process that may be inherited.
+struct OwnHandles {
+  HANDLE handles[3] = {};
+  size_t count = 0;
+  std::vector<unsigned char> storage;
+  LPPROC_THREAD_ATTRIBUTE_LIST attributes = nullptr;  // null: it inherits nothing
+
+  // False, with Windows' reason, when Windows gives no list.
+  bool Prepare(const ConfinedStart& start) {
+    for (HANDLE handle : {start.input, start.output, start.error}) {
+      if (handle == nullptr || handle == INVALID_HANDLE_VALUE) continue;
+      // Windows refuses a list that names a handle twice.
+      if (std::find(handles, handles + count, handle) == handles + count) handles[count++] = handle;
+    }
+    if (count == 0) return true;
+    SIZE_T bytes = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &bytes);
+    storage.resize(bytes);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
+    if (bytes == 0 || !InitializeProcThreadAttributeList(list, 1, 0, &bytes)) return false;
+    if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles,
+                                   count * sizeof(HANDLE), nullptr, nullptr)) {
+      DeleteProcThreadAttributeList(list);
+      return false;
+    }
+    attributes = list;
+    return true;
+  }
+  ~OwnHandles() {
+    if (attributes != nullptr) DeleteProcThreadAttributeList(attributes);
+  }
+};
+
 // True when Windows says that no program of the job runs.
 bool NoneActive(HANDLE job) {
   JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info = {};
@@ -140,14 +176,23 @@ bool Confine(const std::wstring& scratch, Confinement* confinement, DWORD* error
 bool StartConfined(const Confinement& confinement, ConfinedStart* started,
                    PROCESS_INFORMATION* info, DWORD* error) {
   const ConfinedStart& start = *started;
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
+  *info = {};
+  OwnHandles own;
+  if (!own.Prepare(start)) {
+    *error = GetLastError();
+    started->notHeld = "cannot limit what it inherits to its own input and output";
+    started->notStarted = true;
+    return false;
+  }
+  STARTUPINFOEXW startup = {};
+  startup.StartupInfo.cb = own.attributes != nullptr ? sizeof startup : sizeof startup.StartupInfo;
   // As the plug-in starts its programs, but with their messages kept in files.
-  startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_SHOW;
-  startup.hStdInput = start.input;
-  startup.hStdOutput = start.output;
-  startup.hStdError = start.error;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+  startup.StartupInfo.wShowWindow = SW_SHOW;
+  startup.StartupInfo.hStdInput = start.input;
+  startup.StartupInfo.hStdOutput = start.output;
+  startup.StartupInfo.hStdError = start.error;
+  startup.lpAttributeList = own.attributes;
   std::wstring environment = EnvironmentBlock(confinement.temporary, start.pathFirst);
   // The wide forms that CreateProcessA makes of its 8-bit arguments, so that the folder may be
   // one the ANSI code page cannot name.
@@ -155,18 +200,20 @@ bool StartConfined(const Confinement& confinement, ConfinedStart* started,
   std::wstring commandLine = WideFromAnsi(start.commandLine);
   // Suspended until it is in the job, so that nothing it starts escapes the job; with no console
   // window of its own, which a trial from the settings window would otherwise open for each.
-  const DWORD flags = CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW;
-  *info = {};
+  DWORD flags = CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW;
+  if (own.attributes != nullptr) flags |= EXTENDED_STARTUPINFO_PRESENT;
+  const BOOL inherit = own.attributes != nullptr;
   BOOL created = FALSE;
   if (confinement.lowToken != nullptr) {
     created = CreateProcessAsUserW(confinement.lowToken, application.c_str(), commandLine.data(),
-                                   nullptr, nullptr, TRUE, flags, environment.data(),
-                                   start.folder.c_str(), &startup, info);
+                                   nullptr, nullptr, inherit, flags, environment.data(),
+                                   start.folder.c_str(), &startup.StartupInfo, info);
     started->ranLow = created != FALSE;
   }
   if (!created) {
-    created = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                             flags, environment.data(), start.folder.c_str(), &startup, info);
+    created =
+        CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, inherit, flags,
+                       environment.data(), start.folder.c_str(), &startup.StartupInfo, info);
   }
   if (!created) {
     *error = GetLastError();

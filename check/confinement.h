@@ -5,7 +5,8 @@
 // - a job object that ends every one of them, and what they start, when the check ends for any
 //   reason (Ctrl-C, the console window closed);
 // - where Windows gives one, a low-integrity token, and the scratch folder labelled low, so that
-//   even a file the argument scan misses cannot be written among the user's files.
+//   even a file the argument scan misses cannot be written among the user's files;
+// - of the process's handles, only the standard ones the trial gives each program.
 #pragma once
 
 #include <windows.h>
@@ -30,14 +31,16 @@ struct ConfinedStart {
   char* commandLine;         // byte for byte the export's
   std::wstring folder;       // the program's current folder, with its final backslash
   std::wstring pathFirst;    // put in front of PATH; empty: PATH as it is
-  HANDLE input = nullptr;    // standard handles, inherited; null for none
+  HANDLE input = nullptr;    // standard handles, the only ones it inherits; null for none
   HANDLE output = nullptr;
   HANDLE error = nullptr;
   bool ranLow = false;       // set when it was started with the low-integrity token
-  // Set when Windows started it but the trial could not hold it (its job object would not take
-  // it, or it would not resume), in these words; it was stopped again.
+  // Set when the trial could not hold it, in these words: Windows started it but its job object
+  // would not take it, or it would not resume, and it was stopped again; or, with notStarted, the
+  // trial could not prepare its start and never started it.
   const char* notHeld = nullptr;
-  bool mayStillRun = false;  // ... and it did not end for that, or Windows cannot say
+  bool mayStillRun = false;  // it did not end when stopped, or Windows cannot say
+  bool notStarted = false;
 };
 
 // Starts a program inside the confinement; false with Windows' reason in *error, when Windows

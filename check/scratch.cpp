@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <map>
+#include <utility>
 
 #include "check/generation.h"
 #include "check/text.h"
@@ -18,7 +20,11 @@ constexpr int kScratchAttempts = 1000;
 constexpr int kRemoveAttempts = 50;
 constexpr DWORD kRemoveRetryMs = 100;
 
-std::vector<WIN32_FIND_DATAW> Entries(const std::wstring& folder) {
+constexpr size_t kAll = static_cast<size_t>(-1);
+
+// A folder's entries in name order; of a folder with more than most, only most + 1 of them, so
+// that a huge folder is not read whole.
+std::vector<WIN32_FIND_DATAW> Entries(const std::wstring& folder, size_t most = kAll) {
   std::vector<WIN32_FIND_DATAW> entries;
   WIN32_FIND_DATAW entry;
   HANDLE search = FindFirstFileW((folder + L"*").c_str(), &entry);
@@ -26,7 +32,7 @@ std::vector<WIN32_FIND_DATAW> Entries(const std::wstring& folder) {
   do {
     const std::wstring name = entry.cFileName;
     if (name != L"." && name != L"..") entries.push_back(entry);
-  } while (FindNextFileW(search, &entry));
+  } while (entries.size() <= most && FindNextFileW(search, &entry));
   FindClose(search);
   std::sort(entries.begin(), entries.end(), [](const WIN32_FIND_DATAW& a, const WIN32_FIND_DATAW& b) {
     return std::wstring(a.cFileName) < std::wstring(b.cFileName);
@@ -36,15 +42,37 @@ std::vector<WIN32_FIND_DATAW> Entries(const std::wstring& folder) {
 
 bool IsLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 
-void List(const std::wstring& root, const std::wstring& relative, std::vector<ScratchEntry>* out) {
-  for (const WIN32_FIND_DATAW& entry : Entries(root + relative)) {
+bool SameText(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+struct Listing {
+  std::wstring root;
+  std::wstring skip;
+  size_t most = kAll;
+  std::vector<ScratchEntry>* out;
+};
+
+// False when the listing would hold more than most entries.
+bool List(const Listing& listing, const std::wstring& relative) {
+  // One more than fits shows that there are too many; one more again for the folder skipped.
+  const size_t room = listing.most == kAll ? kAll : listing.most - listing.out->size() + 1;
+  for (const WIN32_FIND_DATAW& entry : Entries(listing.root + relative, room)) {
     const std::wstring name = relative + entry.cFileName;
     const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const bool isLink = IsLink(entry.dwFileAttributes);
+    if (isFolder && !listing.skip.empty() && SameText(listing.root + name + L"\\", listing.skip)) {
+      continue;
+    }
+    if (listing.out->size() == listing.most) return false;
     const uint64_t bytes = (static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
-    out->push_back({name, isFolder, isLink, isFolder || isLink ? 0 : bytes});
-    if (isFolder && !isLink) List(root, name + L"\\", out);
+    const uint64_t written = (static_cast<uint64_t>(entry.ftLastWriteTime.dwHighDateTime) << 32) |
+                             entry.ftLastWriteTime.dwLowDateTime;
+    listing.out->push_back({name, isFolder, isLink, isFolder || isLink ? 0 : bytes, written});
+    if (isFolder && !isLink && !List(listing, name + L"\\")) return false;
   }
+  return true;
 }
 
 // The entry itself, a link's own entry rather than what it leads to, where Windows allows it;
@@ -78,11 +106,6 @@ std::wstring Displayed(const std::wstring& final) {
   if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + final.substr(8);
   if (final.rfind(L"\\\\?\\", 0) == 0) return final.substr(4);
   return final;
-}
-
-bool SameText(const std::wstring& a, const std::wstring& b) {
-  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 bool Gone(const std::wstring& path) {
@@ -273,8 +296,41 @@ bool MakeScratchFolder(std::wstring* folder, std::wstring* temporary, DWORD* err
 
 std::vector<ScratchEntry> ListScratchFolder(const std::wstring& folder) {
   std::vector<ScratchEntry> entries;
-  List(folder, L"", &entries);
+  List({folder, L"", kAll, &entries}, L"");
   return entries;
+}
+
+bool ListFolder(const std::wstring& folder, const std::wstring& skip, size_t most,
+                std::vector<ScratchEntry>* entries) {
+  entries->clear();
+  if (List({folder, skip, most, entries}, L"")) return true;
+  entries->clear();
+  return false;
+}
+
+std::vector<FolderChange> FolderChanges(const std::vector<ScratchEntry>& before,
+                                        const std::vector<ScratchEntry>& after) {
+  std::map<std::wstring, const ScratchEntry*> earlier;
+  for (const ScratchEntry& entry : before) earlier[entry.name] = &entry;
+  std::vector<std::pair<std::wstring, FolderChange>> changes;
+  for (const ScratchEntry& entry : after) {
+    const auto found = earlier.find(entry.name);
+    if (found == earlier.end()) {
+      changes.push_back({entry.name, {ShownEntry(entry), "made"}});
+      continue;
+    }
+    const ScratchEntry& old = *found->second;
+    earlier.erase(found);
+    const bool sameKind = old.isFolder == entry.isFolder && old.isLink == entry.isLink;
+    const bool sameFile = entry.isFolder || (old.bytes == entry.bytes && old.written == entry.written);
+    if (!sameKind || !sameFile) changes.push_back({entry.name, {ShownEntry(entry), "changed"}});
+  }
+  for (const auto& [name, entry] : earlier) changes.push_back({name, {ShownEntry(*entry), "removed"}});
+  std::sort(changes.begin(), changes.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<FolderChange> shown;
+  for (const auto& change : changes) shown.push_back(change.second);
+  return shown;
 }
 
 std::wstring ShownEntry(const ScratchEntry& entry) {

@@ -14,14 +14,31 @@
 bool MakeScratchFolder(std::wstring* folder, std::wstring* temporary, DWORD* error);
 
 struct ScratchEntry {
-  std::wstring name;  // relative to the scratch folder
+  std::wstring name;  // relative to the folder listed
   bool isFolder;
   bool isLink;        // a reparse point, which the listing does not enter
   uint64_t bytes;
+  uint64_t written;   // when it was last written, as Windows counts file times
 };
 
 // Every file and folder in it, folders before what they hold, in name order.
 std::vector<ScratchEntry> ListScratchFolder(const std::wstring& folder);
+
+// The same for another folder (the output folder, around the post-command), without the folder
+// skip and what it holds (a full path with its final backslash; empty for none). False, with
+// nothing listed, when it holds more than most files and folders.
+bool ListFolder(const std::wstring& folder, const std::wstring& skip, size_t most,
+                std::vector<ScratchEntry>* entries);
+
+// What differs between two listings of one folder, in name order: an entry "made", "changed" (a
+// file's size or time, or what the entry is) or "removed". A folder whose files change is not
+// changed itself.
+struct FolderChange {
+  std::wstring shown;  // as ShownEntry shows it
+  const char* what;
+};
+std::vector<FolderChange> FolderChanges(const std::vector<ScratchEntry>& before,
+                                        const std::vector<ScratchEntry>& after);
 
 // An entry of the scratch folder as a report line shows it: "name", "name\" for a folder, a link
 // marked as one.

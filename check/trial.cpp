@@ -29,6 +29,10 @@ constexpr DWORD kInputHeldOpenMs = 1000;
 // While the trial waits for a program to end, it asks this often whether the user cancelled.
 constexpr DWORD kCancelPollMs = 50;
 
+// The output folder is compared before and after the post-command only up to this many files and
+// folders: a larger one would take long to list twice, and the report says it was not compared.
+constexpr size_t kMostCompared = 20000;
+
 // The job object of the trial that runs now, for StopTrialPrograms from another thread.
 SRWLOCK g_activeLock = SRWLOCK_INIT;
 HANDLE g_activeJob = nullptr;
@@ -77,6 +81,7 @@ struct Trial {
   TrialOutcome outcome;
   bool mayStillRun = false;  // a program of the trial did not end when it was stopped
   bool postNotTried = false;  // the trial's own set-up for the post-command failed
+  bool postChangedFolder = false;  // the output folder changed while the post-command ran
 
   void Say(const std::string& ansi) { sink->Say(ShownFromAnsi(ansi)); }
   void SayWide(const std::wstring& wide) { sink->Say(ShownFromWide(wide)); }
@@ -96,8 +101,9 @@ struct Trial {
   std::string NotHeld(const ConfinedStart& start, DWORD error) {
     mayStillRun = mayStillRun || start.mayStillRun;
     return std::string("the trial ") + start.notHeld + ": " + SystemMessage(error) +
-           (start.mayStillRun ? "; it cannot stop it either, and cannot tell whether it has ended"
-                              : "; it stopped it before it ran");
+           (start.mayStillRun  ? "; it cannot stop it either, and cannot tell whether it has ended"
+            : start.notStarted ? ", so it did not start it"
+                               : "; it stopped it before it ran");
   }
   // A program that Windows would not start at low integrity, where the others run so.
   void SayRights(const ConfinedStart& start, const char* keptBy) {
@@ -109,10 +115,13 @@ struct Trial {
   // No redirect applies to the post-command: only the low-integrity token keeps it in the folder.
   void SayPostRights() {
     if (confinement.lowToken == nullptr) {
-      Say("  it runs with your own rights: nothing keeps it in the scratch folder, and a file it "
-          "names elsewhere is written there, as in an export");
+      Say("  it runs with your own rights: nothing keeps it in the scratch folder, so it can make, "
+          "change or remove files anywhere, in the output folder too; a file it names elsewhere "
+          "is written there, as in an export, and the trial lists what changes in the output "
+          "folder while it runs");
     }
   }
+  void SayFolderChanges(bool listedBefore, const std::vector<ScratchEntry>& before);
 
   Verdict TryJob(int k, TrialJob* job);
   Verdict Judge(int k, const TrialServing& serving, bool endedEarly, DWORD exitCode,
@@ -321,10 +330,15 @@ bool Trial::TryPostCommand() {
   const std::string post = state.settings.slot[kPostCommandSlot];
   Say("");
   Say("post-command, in the scratch folder: " + post);
-  const std::string program = PostProgramForTrial(state);
-  if (program.empty()) {
+  const PostLine line = PlanPostLine(state, confinement.scratch);
+  if (line.program.empty()) {
     Say("  it cannot be started: Windows finds no program for it, so in an export it does "
         "nothing, and the export still completes");
+    return false;
+  }
+  if (!line.unreachable.empty()) {
+    postNotTried = true;
+    Say("  not run: " + line.unreachable);
     return false;
   }
   SayPostRights();
@@ -337,9 +351,12 @@ bool Trial::TryPostCommand() {
     return false;
   }
   const std::vector<ScratchEntry> before = ListScratchFolder(confinement.scratch);
+  std::vector<ScratchEntry> folderBefore;
+  const bool listedBefore =
+      ListFolder(WideFromAnsi(state.folder), confinement.scratch, kMostCompared, &folderBefore);
   std::vector<char> commandLine(post.begin(), post.end());
   commandLine.push_back('\0');
-  ConfinedStart start{program.c_str(), commandLine.data(), confinement.scratch,
+  ConfinedStart start{line.program.c_str(), commandLine.data(), confinement.scratch,
                       WideFromAnsi(state.folder), nullptr, output, output};
   PROCESS_INFORMATION info = {};
   const bool started = StartConfined(confinement, &start, &info, &error);
@@ -388,7 +405,30 @@ bool Trial::TryPostCommand() {
     Say("  it made:");
     for (const std::wstring& name : made) SayWide(L"    " + name);
   }
+  SayFolderChanges(listedBefore, folderBefore);
   return ended && exitCode == 0;
+}
+
+// What the post-command may have changed in the output folder, by names, sizes and times; also
+// what another program changed there meanwhile.
+void Trial::SayFolderChanges(bool listedBefore, const std::vector<ScratchEntry>& before) {
+  std::vector<ScratchEntry> after;
+  if (!listedBefore ||
+      !ListFolder(WideFromAnsi(state.folder), confinement.scratch, kMostCompared, &after)) {
+    Say("  the output folder holds more than " + std::to_string(kMostCompared) +
+        " files and folders, too many to compare: the trial cannot say what changed there");
+    return;
+  }
+  const std::vector<FolderChange> changes = FolderChanges(before, after);
+  if (changes.empty()) {
+    Say("  the output folder did not change while it ran");
+    return;
+  }
+  postChangedFolder = true;
+  Say("  while it ran, the output folder changed:");
+  for (const FolderChange& change : changes) {
+    SayWide(L"    " + change.shown + L"  " + WideFromAnsi(change.what));
+  }
 }
 
 bool NotTried(const TrialOutcome& outcome) {
@@ -525,10 +565,13 @@ TrialOutcome RunTrial(const TrialOptions& options, const CheckState& state, Tria
   }
   // A cancel that came after the last job still ends the trial as cancelled.
   if (trial.Cancelled()) outcome.accepted = false;
+  const std::string changed =
+      trial.postChangedFolder ? "; the post-command changed the output folder (above)" : "";
   if (outcome.cancelled) {
-    trial.Say("try: cancelled; what was tried before says nothing about the rest");
+    trial.Say("try: cancelled; what was tried before says nothing about the rest" + changed);
   } else if (outcome.accepted) {
-    trial.Say("try: every job accepted, so an export with these numbers should complete");
+    trial.Say("try: every job accepted, so an export with these numbers should complete" +
+              changed);
   } else if (outcome.stopsAt < 0 && NotTried(outcome)) {
     trial.Say("try: not every job was tried, so the trial cannot say how an export ends");
   } else if (outcome.stopsAt >= 0) {
@@ -538,10 +581,10 @@ TrialOutcome RunTrial(const TrialOptions& options, const CheckState& state, Tria
               std::to_string(outcome.stopsAt) + ", and its log ends with \"" + abort.text + "\"");
   } else if (trial.postNotTried) {
     trial.Say("try: not everything was tried: every job was accepted, but the trial could not "
-              "run the post-command, so it cannot say what that does");
+              "run the post-command, so it cannot say what that does" + changed);
   } else {
     trial.Say("try: not everything was accepted, yet an export completes: the plug-in reads no "
-              "exit code");
+              "exit code" + changed);
   }
   return outcome;
 }

@@ -1,9 +1,10 @@
 // --try: each job that would run, with its exact command line and the user's own ffmpeg.exe, fed a
 // few seconds of the host's test pattern and tone through the plug-in's own pumps, one job after
-// another in a fresh scratch folder. Every file the trial's programs write stays in that folder:
-// outputs that would land elsewhere are redirected into it, a job whose outputs cannot be is not
-// tried, and the programs run confined (check/confinement.h). Nothing in the checked folder is
-// created, changed or removed.
+// another in a fresh scratch folder. Every file the jobs write stays in that folder: outputs that
+// would land elsewhere are redirected into it, a job whose outputs cannot be is not tried, and the
+// programs run confined (check/confinement.h). The post-command, which --post runs as it stands,
+// is kept there only by a low-integrity token: without one it can change the checked folder, and
+// the report lists what changed there while it ran.
 #pragma once
 
 #include <cstdint>

@@ -48,6 +48,19 @@ bool FindProgram(const CheckState& state, TrialLine* line) {
   return true;
 }
 
+// What cmd runs for a post-command that starts cmd ("cmd /c ...") or a script, which Windows runs
+// through cmd with the line as cmd's command ("cmd /s /c "<line>"").
+CmdLookup WhatCmdRuns(const std::string& post, const ProgramLookup& program,
+                      const LookupSurroundings& around) {
+  if (!program.isScript) return LookUpCmdCommand(post, program, around);
+  ProgramLookup cmd = program;
+  cmd.fullPath = around.systemFolder + "cmd.exe";
+  cmd.isScript = false;
+  const std::string line = "cmd /s /c \"" + post + "\"";
+  cmd.nameEnd = 3;
+  return LookUpCmdCommand(line, cmd, around);
+}
+
 }  // namespace
 
 bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, TrialLine* line) {
@@ -106,8 +119,28 @@ bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, 
   return true;
 }
 
-std::string PostProgramForTrial(const CheckState& state) {
-  const ProgramLookup lookup =
-      LookUpProgram(state.settings.slot[kPostCommandSlot], SurroundingsOf(state.folder));
-  return lookup.found ? lookup.fullPath : "";
+PostLine PlanPostLine(const CheckState& state, const std::wstring& scratch) {
+  PostLine line;
+  const std::string post = state.settings.slot[kPostCommandSlot];
+  const LookupSurroundings exported = SurroundingsOf(state.folder);
+  const ProgramLookup program = LookUpProgram(post, exported);
+  if (!program.found) return line;
+  line.program = program.fullPath;
+  LookupSurroundings tried = SurroundingsOf(ToAnsi(scratch));
+  tried.path = state.folder + (tried.path.empty() ? "" : ";" + tried.path);
+  const CmdLookup there = WhatCmdRuns(post, program, exported);
+  if (!there.isCmd || !there.hasCommand || there.builtIn || there.program.empty()) return line;
+  const CmdLookup here = WhatCmdRuns(post, program, tried);
+  // The output folder, first on the trial's PATH, is on a share that the lookup from the scratch
+  // folder does not ask; cmd will look there as it does in an export.
+  if (here.fullPath.empty() && here.networkSkipped) return line;
+  if (_stricmp(there.fullPath.c_str(), here.fullPath.c_str()) == 0) return line;
+  auto found = [](const std::string& path) { return path.empty() ? "no such file" : path; };
+  line.unreachable = "cmd looks for " + Quoted(there.program) +
+                     " from its current folder, which in an export is the output folder, where "
+                     "it finds " + found(there.fullPath) +
+                     "; the trial runs the post-command as it stands in its scratch folder, "
+                     "where cmd would find " + found(here.fullPath) +
+                     ", so it cannot run it as the export does";
+  return line;
 }

@@ -24,5 +24,14 @@ struct TrialLine {
 // be made there.
 bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, TrialLine* line);
 
-// The full path of the program the post-command starts; empty when Windows finds none.
-std::string PostProgramForTrial(const CheckState& state);
+// What the trial runs for the post-command: the line as it stands, in the scratch folder (scratch:
+// its full path with a final backslash), with the output folder first on PATH.
+struct PostLine {
+  std::string program;  // the full path of the program; empty when Windows finds none
+  // Why the trial cannot run it as the export does, when it cannot: cmd, which runs a script or a
+  // "cmd /c" command, looks for its script or program from its current folder, and from the
+  // scratch folder it would not find the one the export finds from the output folder.
+  std::string unreachable;
+};
+
+PostLine PlanPostLine(const CheckState& state, const std::wstring& scratch);

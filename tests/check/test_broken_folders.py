@@ -45,6 +45,8 @@ class Broken:
     post: bool = False
     setup: object = None  # place -> None, to make further files
     beside_ffmpeg: bool = False  # run a copy of the check kept beside an ffmpeg.exe
+    # files that the export's post-command makes in the export folder
+    export_made: list = dataclasses.field(default_factory=list)
 
 
 def values(place, jobs=None, encoder=None, post="", subfolder=""):
@@ -56,9 +58,29 @@ def video(options=" -c:v ffv1", prefix="", suffix=".mkv"):
     return {2: (options, prefix, suffix)}
 
 
+def job2_line(place):
+    """The log's line of job 2 as video() makes it, for the export's 160x90 at 25/1."""
+    return (f'"{place.tools}ffmpeg.exe" -y -f rawvideo -vcodec rawvideo -pix_fmt '
+            f'{e2e.GEN.pix_fmt} -s 160x90 -r 25/1 -i "-" -c:v ffv1 "clip.mkv"')
+
+
 def write_done_script(place):
     with open(os.path.join(place.export, "done.cmd"), "wb") as f:
         f.write(b"@echo off\r\necho done> done.txt\r\n")
+
+
+def write_script_beside(place):
+    """A script in a folder beside the export folder, which writes into its current folder."""
+    os.makedirs(os.path.join(place.root, "pc"))
+    with open(os.path.join(place.root, "pc", "run.cmd"), "wb") as f:
+        f.write(b"@echo off\r\necho ran> ran.txt\r\n")
+
+
+def not_run_from_scratch(place, named):
+    return (f'  not run: cmd looks for "{named}" from its current folder, which in an export is '
+            f'the output folder, where it finds {place.win(place.root, "pc", "run.cmd")}; the '
+            "trial runs the post-command as it stands in its scratch folder, where cmd would find "
+            "no such file, so it cannot run it as the export does")
 
 
 def make_tools_two_up(place):
@@ -128,6 +150,18 @@ CASES = [
            lambda p: values(p, video(), post="cmd /c done.cmd"), setup=write_done_script,
            post=True, trial=lambda p: ["  it ended with exit code 0", "    done.txt"],
            verdict="accepted"),
+    # cmd looks for a script named with a relative path from its current folder, which for the
+    # trial is its scratch folder: it says so instead of reporting the failure the export has not.
+    Broken("a post-command that runs a script by a path from the output folder, through cmd",
+           lambda p: values(p, video(), post='cmd /c "..\\pc\\run.cmd"'),
+           setup=write_script_beside, post=True,
+           trial=lambda p: [not_run_from_scratch(p, "..\\pc\\run.cmd")],
+           verdict="post not tried", export=job2_line, export_made=["ran.txt"]),
+    Broken("a post-command that is a script named by a path from the output folder",
+           lambda p: values(p, video(), post="..\\pc\\run.cmd"),
+           setup=write_script_beside, post=True,
+           trial=lambda p: [not_run_from_scratch(p, "..\\pc\\run.cmd")],
+           verdict="post not tried", export=job2_line, export_made=["ran.txt"]),
     Broken("a base name ending in a dot",
            lambda p: values(p, video(suffix="\\video.mkv"), subfolder="1"), save_name="movie..avi",
            warnings=lambda p: ['the base name "movie." ends in a dot or a blank, which Windows '
@@ -190,6 +224,9 @@ def trial_verdict(report):
         return "accepted"
     if report.line_starting("try: not every job was tried"):
         return "not tried"
+    if report.line_starting("try: not everything was tried: every job was accepted, but the trial "
+                            "could not run the post-command"):
+        return "post not tried"
     if report.line_starting("try: not everything was accepted, yet an export completes"):
         return "completes"
     line = report.line_starting("try: not every job was accepted: an export stops at job ")
@@ -228,3 +265,5 @@ def test_the_check_the_trial_and_the_export_agree(place, case):
         numbers = e2e.request_options(width=160, height=90, frames=5, samples=480000)
         e2e.run_export(place.export, case.save_name, numbers, trace_folder=place.root)
         assert e2e.log_lines(place.export)[-1] == case.export(place)
+        for name in case.export_made:
+            assert os.path.isfile(os.path.join(place.export, name)), name

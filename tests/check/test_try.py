@@ -171,10 +171,53 @@ def test_the_post_command_runs_only_with_post_and_in_the_scratch_folder(export_d
         assert with_post.line_with("  it runs with your own rights: nothing keeps it in the scratch "
                                    "folder"), with_post.explain()
         assert with_post.line_with("  it ended with exit code 0")
+        assert with_post.line_with("  the output folder did not change while it ran"), \
+            with_post.explain()
         assert probe_streams(os.path.join(trial, "clip.mp4")) == ["video", "audio"]
         assert cs.folder_state(export_dir) == before
     finally:
         shutil.rmtree(trial, ignore_errors=True)
+
+
+def test_what_the_post_command_changes_in_the_output_folder_is_reported(export_dir, tools):
+    """Nothing keeps a post-command in the scratch folder (Wine gives no low-integrity token): a
+    script beside the settings file that writes next to itself changes the output folder, and the
+    trial says so before it runs it and lists what changed, in sub-folders too; keep.txt keeps its
+    size, so only its time shows the change."""
+    os.makedirs(os.path.join(export_dir, "renders"))
+    for name, text in (("keep.txt", b"before\r\n"), ("old.txt", b"old\r\n"),
+                       ("renders/take1.txt", b"take 1\r\n")):
+        with open(os.path.join(export_dir, name), "wb") as f:
+            f.write(text)
+    with open(os.path.join(export_dir, "done.cmd"), "wb") as f:
+        f.write(b'@echo off\r\n'
+                b'echo done> "%~dp0done.txt"\r\n'
+                b'echo behind> "%~dp0keep.txt"\r\n'
+                b'del "%~dp0old.txt"\r\n'
+                b'echo second take> "%~dp0renders\\take2.txt"\r\n'
+                b'echo here> here.txt\r\n')
+    settings = trial_settings(tools, j0=(" -c:a flac", "", ".flac"))
+    settings[2] = "cmd /c done.cmd"
+    wp.write_settings(export_dir, settings)
+    report = try_folder(export_dir, "--post")
+    shutil.rmtree(kept_scratch(report), ignore_errors=True)
+    lines = report.lines
+    assert report.exit_code == 0, report.explain()
+    warned = lines.index(report.line_starting("  it runs with your own rights: "))
+    assert "it can make, change or remove files anywhere, in the output folder too" in \
+        lines[warned], lines[warned]
+    ended = lines.index(report.line_starting("  it ended with exit code 0"))
+    assert warned < ended
+    changed = lines.index("  while it ran, the output folder changed:", ended)
+    assert lines[changed + 1:changed + 5] == ["    done.txt  made", "    keep.txt  changed",
+                                              "    old.txt  removed",
+                                              "    renders\\take2.txt  made"], report.explain()
+    assert not lines[changed + 5].startswith("    "), report.explain()
+    # What it wrote into its current folder is the scratch folder's.
+    assert lines[lines.index("  it made:", ended) + 1] == "    here.txt", report.explain()
+    assert report.line_starting("try: every job accepted, so an export with these numbers should "
+                                "complete; the post-command changed the output folder (above)"), \
+        report.explain()
 
 
 def test_the_scratch_folder_is_removed_unless_kept(export_dir, tools):

@@ -1,10 +1,12 @@
 // The trial leaves no handle open, whatever way a job or the post-command fares: accepted,
 // rejected, not tried for a file of the trial's own it cannot make, the post-command run; and the
-// console's trial, with its cancel handler, as the check program runs it.
+// console's trial, with its cancel handler, as the check program runs it. Its programs inherit
+// none of the process's handles but the three the trial gives each.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,45 @@ TEST(TrialHandles, NoneIsLeftOpenByTheConsolesTrial) {
   const int before = CountOwnHandles();
   EXPECT_TRUE(TryFolder(kFares[0], true, &lines).accepted);
   EXPECT_EQ(CountOwnHandles(), before);
+}
+
+// A file that the process holds open through an inheritable handle, as the settings window or a
+// program that runs the check may hold one, is open neither in ffmpeg nor in the post-command: the
+// handle probe, as both, says what it holds under that handle's value.
+TEST(TrialHandles, ItsProgramsInheritNoneOfTheProcesssOwn) {
+  const std::string folder = MakeTestFolder("inherited");
+  const std::string held = folder + "held-by-the-check.txt";
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  HANDLE file = CreateFileA(held.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                            &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const std::string value = std::to_string(reinterpret_cast<uintptr_t>(file));
+  const std::string probe = WinePath(TEST_HANDLE_PROBE_DIR) + "\\";
+  std::vector<std::string> values(18);
+  values[0] = probe;
+  values[2] = "\"" + probe + "ffmpeg.exe\" -probe-handle " + value;
+  values[9] = " -probe-handle " + value;  // job 2
+  values[11] = ".v2";
+  CheckState state;
+  Timeline numbers = UsualProject();
+  numbers.width = 32;
+  numbers.height = 18;
+  numbers.frames = 3;
+  Quiet sink;
+  TrialOutcome outcome;
+  if (WriteSettings(folder, values) &&
+      RunCheck(WideFromAnsi(folder), L"clip.avi", numbers, &state)) {
+    outcome = RunTrial({0.1, true, false}, state, &sink);
+  }
+  CloseHandle(file);
+  const std::string lines = ToUtf8(sink.lines);
+  ASSERT_TRUE(outcome.accepted) << lines;
+  // Once under "ffmpeg says:", once under what the post-command printed.
+  const std::string said = "\n    handle " + value + ": ";
+  const size_t first = lines.find(said);
+  ASSERT_NE(first, std::string::npos) << lines;
+  EXPECT_NE(lines.find(said, first + 1), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("held-by-the-check.txt"), std::string::npos) << lines;
 }
 
 }  // namespace
