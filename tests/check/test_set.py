@@ -84,11 +84,12 @@ def test_set_saves_a_value_the_check_warns_of_and_prints_the_checks_warnings(exp
     assert report.exit_code == 0, report.explain()
     assert wp.slots(content(os.path.join(export_dir, "Redavuva.txt")))[9] == b"-c:v ffv1"
     check = cs.run_check([folder])
-    assert check.exit_code == 1 and len(check.warnings) == 2, check.explain()
+    # The blank after ".flac" is warned of twice: as a blank, and as no extension ffmpeg knows.
+    assert check.exit_code == 1 and len(check.warnings) == 3, check.explain()
     assert report.warnings == check.warnings, report.explain()
     saved = report.lines.index(report.line_starting("saved "))
     assert report.lines[saved + 1:] == ["", *["warning: " + w for w in check.warnings],
-                                        "2 warnings"], report.explain()
+                                        "3 warnings"], report.explain()
 
 
 def test_set_of_values_already_there_writes_nothing(export_dir, encoder):
