@@ -60,6 +60,15 @@ std::multimap<wchar_t, int> Mnemonics(HWND window) {
   return letters;
 }
 
+// Tells the window that it moved to a monitor of 144 DPI, with the size Windows suggests then.
+void MoveTo144Dpi(HWND window) {
+  RECT now;
+  GetWindowRect(window, &now);
+  RECT suggested = {now.left, now.top, now.left + (now.right - now.left) * 3 / 2,
+                    now.top + (now.bottom - now.top) * 3 / 2};
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+}
+
 TEST_F(WindowTest, TabVisitsEveryFieldInOrderOnEachPage) {
   const std::string folder = MakeTestFolder();
   ASSERT_TRUE(WriteSettings(folder, Settings()));
@@ -227,11 +236,7 @@ TEST_F(WindowTest, EveryLabelShowsItsWholeText) {
                SWP_NOMOVE | SWP_NOZORDER);
   Pump();
   check("at its smallest");
-  RECT now;
-  GetWindowRect(window, &now);
-  RECT suggested = {now.left, now.top, now.left + (now.right - now.left) * 3 / 2,
-                    now.top + (now.bottom - now.top) * 3 / 2};
-  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  MoveTo144Dpi(window);
   Pump();
   check("at 144 DPI");
 }
@@ -288,11 +293,7 @@ TEST_F(WindowTest, ADpiChangeScalesFontsAndLayout) {
   MINMAXINFO limits96 = {};
   SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits96));
   const POINT minimum96 = limits96.ptMinTrackSize;
-  RECT before;
-  GetWindowRect(window, &before);
-  RECT suggested = {before.left, before.top, before.left + (before.right - before.left) * 3 / 2,
-                    before.top + (before.bottom - before.top) * 3 / 2};
-  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  MoveTo144Dpi(window);
   Pump();
   EXPECT_NEAR(fontHeight(), font96 * 1.5, 1.5);
   EXPECT_NEAR(height(kOptionsEdit), edit96 * 1.5, edit96 * 0.2);
