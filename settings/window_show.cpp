@@ -83,10 +83,10 @@ std::wstring SubfolderUsual(const Session& s) {
 }
 
 std::wstring PostUsual(const Session& s) {
-  std::wstring note = L"It runs a program, with your rights, after the last job.";
+  // The program first: a note of two lines cuts off what follows a long path.
   const std::wstring program = ReportLine(s.state, L"post-command program: ");
-  if (!program.empty()) note += L" Its program: " + program + L".";
-  return note;
+  if (program.empty()) return L"It runs a program, with your rights, after the last job.";
+  return L"It runs a program, with your rights: " + program + L", after the last job.";
 }
 
 std::wstring FileStatus(const Session& s) {
