@@ -22,6 +22,11 @@ bool HasFinding(const CheckState& state, FindingKind kind) {
   return false;
 }
 
+// A folder whose search names more than Windows takes: a file saved there would never be read.
+bool OutOfReach(const CheckState& located) {
+  return !located.choice.found && located.choice.searchLength > kLongestPath;
+}
+
 // The check's view of the folder for the session's request.
 bool Locate(Session* session) {
   session->located = CheckState();
@@ -33,16 +38,23 @@ bool Locate(Session* session) {
 // What the folder is to the window, from how its settings edit loaded and the check's view of it
 // for the request.
 void Settle(Session* session, bool read) {
+  const bool noFile = session->load == LoadStatus::NoSettingsFile &&
+                      HasFinding(session->located, FindingKind::NoSettingsFile);
   if (read && session->load == LoadStatus::Loaded) {
     session->use = FolderUse::Settings;
-  } else if (session->load == LoadStatus::NoSettingsFile &&
-             HasFinding(session->located, FindingKind::NoSettingsFile)) {
+  } else if (noFile && !OutOfReach(session->located)) {
     session->use = FolderUse::NoFile;
   } else {
     session->use = FolderUse::Unusable;
   }
   session->unusable =
       session->use == FolderUse::Unusable && read ? session->loadProblem : std::wstring();
+  if (!noFile || !OutOfReach(session->located)) return;
+  for (const Finding& finding : session->located.findings) {
+    if (finding.kind == FindingKind::NoSettingsFile) {
+      session->unusable = ShownFromAnsi(FindingText(finding));
+    }
+  }
 }
 
 }  // namespace
@@ -127,7 +139,8 @@ void MarkSaved(Session* session) {
 }
 
 bool Editable(const Session& session) {
-  return session.load == LoadStatus::Loaded || session.load == LoadStatus::NoSettingsFile;
+  return session.load == LoadStatus::Loaded ||
+         (session.load == LoadStatus::NoSettingsFile && !OutOfReach(session.located));
 }
 
 std::wstring SettingsPath(const Session& session) { return SettingsEditPath(session.edit); }

@@ -372,4 +372,26 @@ TEST_F(WindowTest, NoLogIsShownWithoutAFolderThePluginCanUse) {
   RemoveDirectoryW(unusable.c_str());
 }
 
+// Where the plug-in's search for its settings file names more characters than Windows takes, it
+// never finds one: the window offers no new file there, which no export would read.
+TEST_F(WindowTest, AFolderTooLongForThePluginsSearchOffersNoFile) {
+  std::vector<std::wstring> levels = {Wide(MakeTestFolder())};
+  // 250 characters with the final backslash, and the search's "Redavuva*.txt" after them.
+  while (levels.back().size() < 250) {
+    const size_t room = 250 - levels.back().size() - 1;
+    levels.push_back(levels.back() + std::wstring(room < 100 ? room : 100, L'd') + L"\\");
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + levels.back()).c_str(), nullptr))
+        << GetLastError();
+  }
+  Open(ToUtf8(levels.back()));
+  EXPECT_TRUE(Holds(Text(kFileStatus), L"use a shorter folder")) << ToUtf8(Text(kFileStatus));
+  for (int id : {kNewFromPreset, kEncoderEdit, kOptionsEdit, kSaveButton}) {
+    EXPECT_FALSE(IsWindowEnabled(Item(id))) << "control " << id;
+  }
+  Close();
+  for (size_t at = levels.size() - 1; at > 0; --at) {
+    RemoveDirectoryW((L"\\\\?\\" + levels[at]).c_str());
+  }
+}
+
 }  // namespace
