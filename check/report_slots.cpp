@@ -85,11 +85,13 @@ void WarnLayout(CheckState* state) {
   if (scan.unicode != Unicode::None) return;  // its line count says nothing more
   const int lines = scan.valueLines;
   if (lines > kSlotCount) {
+    const ValueLine& first = scan.values[kSlotCount];  // the first value line ignored
     Warn(state, FindingKind::TooManyValueLines,
          "the settings file has " + ValueLines(lines) + ": only the first " +
-             std::to_string(kSlotCount) + " are read, the " + std::to_string(lines - kSlotCount) +
-             " from file line " + std::to_string(scan.values[kSlotCount].fileLine) +
-             " on are ignored");
+             std::to_string(kSlotCount) + " are read, and the other " +
+             ValueLines(lines - kSlotCount) + ", from " + (first.rest ? "inside " : "") +
+             "file line " + std::to_string(first.fileLine) +
+             (lines - kSlotCount == 1 ? " on, is ignored" : " on, are ignored"));
   } else if (lines < kSlotCount) {
     Warn(state, FindingKind::TooFewValueLines,
          "the settings file has " + ValueLines(lines) + ", not " + std::to_string(kSlotCount) +

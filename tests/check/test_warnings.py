@@ -88,8 +88,8 @@ CASES = [
         f'which becomes ""{enc}"ffmpeg.exe"; write the folder without quotes',
         f'the encoder ""{enc}"ffmpeg.exe" does not exist']),
     Case("20 value lines", lambda enc: cs.clean_settings(enc) + ["late", "later"], lambda enc: [
-        "the settings file has 20 value lines: only the first 18 are read, the 2 from file line "
-        "22 on are ignored"]),
+        "the settings file has 20 value lines: only the first 18 are read, and the other 2 value "
+        "lines, from file line 22 on, are ignored"]),
     Case("17 value lines", lambda enc: cs.clean_settings(enc)[:-1], lambda enc: [
         "the settings file has 17 value lines, not 18: if one is missing, every value after it "
         "sits one slot too early"]),
@@ -145,8 +145,8 @@ CASES = [
              "the file begins with a UTF-8 byte-order mark: the plug-in reads its three bytes as "
              "the start of the first line, which is then no comment but a value, so every value "
              "moves down one slot",
-             "the settings file has 19 value lines: only the first 18 are read, the 1 from file "
-             "line 21 on are ignored",
+             "the settings file has 19 value lines: only the first 18 are read, and the other 1 "
+             "value line, from file line 21 on, is ignored",
              "encoderDir does not end with a backslash",
              'the encoder "ï»¿# encoder folderffmpeg.exe" does not exist where encoderDir points',
              "value line 5 (job 0 (audio) namePrefix) looks like ffmpeg options",
@@ -384,6 +384,10 @@ def test_a_flood_of_one_mistake_is_one_warning_with_its_count(export_dir, label,
         assert len(cut) == 1 and cut[0].endswith(" more like it)"), report.explain()
         more = int(re.search(r"\(and (\d+) more like it\)", cut[0])[1])
         assert more == (5 << 20) // 511 - 1
+        lines = (5 << 20) // 511 + 1
+        assert f"the settings file has {lines} value lines: only the first 18 are read, and the " \
+               f"other {lines - 18} value lines, from inside file line 1 on, are ignored" \
+               in report.warnings, report.explain()
     assert len(report.raw) < 64 << 10
 
 
