@@ -506,6 +506,12 @@ void CheckPostCommand(CheckState* state) {
   }
   Line(state, "post-command program: Windows starts " + program.fullPath + " (from " +
                   PlaceName(program.foundAt) + ")");
+  if (!program.passedOver.empty()) {
+    WarnSlot(state, FindingKind::PostStartsOther, kPostCommandSlot,
+             "the post-command's program is not in double quotes, so Windows tries the words up "
+             "to each blank in turn and starts " + program.fullPath + ", not " +
+                 program.passedOver + "; put the program's path in double quotes");
+  }
   const CmdLookup cmd = LookUpCmdCommand(post, program, around);
   if (!cmd.isCmd || !cmd.hasCommand || cmd.builtIn || cmd.program.empty()) return;
   if (cmd.fullPath.empty()) {

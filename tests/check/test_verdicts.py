@@ -5,6 +5,7 @@ ffmpeg.exe, and all three must agree."""
 import dataclasses
 import os
 import re
+import shutil
 import subprocess
 
 import pytest
@@ -141,3 +142,28 @@ def test_the_check_the_trial_and_the_export_agree(place, case):
     aborted = re.match(r"<ABORT in (\d)> ", last)
     assert (f"stops at {aborted[1]}" if aborted else "accepted") == (case.export or case.trial), \
         last
+
+
+def test_an_unquoted_post_command_with_a_blank_starts_the_program_at_the_shorter_start(place):
+    """Windows tries "...\\Program" before "...\\Program Files\\Tools\\run.exe": with a program
+    there, the export starts it, and the check says so. That program is the encoder double, which
+    leaves marker.record in the folder it runs in; run.exe is no program at all."""
+    tools = os.path.join(place.root, "Program Files", "Tools")
+    os.makedirs(tools)
+    open(os.path.join(tools, "run.exe"), "wb").close()
+    shutil.copy(os.path.join(e2e.BUILD.double_dir, "ffmpeg.exe"),
+                os.path.join(place.root, "Program.exe"))
+    meant = wp.wine_path(os.path.join(tools, "run.exe"))
+    wp.write_settings(place.export, wp.settings_values(
+        place.tools, {2: (" -c:v ffv1", "", ".mkv")}, post_command=meant + " marker"))
+
+    checked = cs.run_check([wp.wine_path(place.export), "--video-only"])
+    started = wp.wine_path(os.path.join(place.root, "Program.exe"))
+    assert checked.warnings == [
+        "the post-command's program is not in double quotes, so Windows tries the words up to "
+        f"each blank in turn and starts {started}, not {meant}; put the program's path in double "
+        "quotes"], checked.explain()
+
+    numbers = e2e.request_options(width=160, height=90, frames=5, flags=1)
+    e2e.run_export(place.export, "clip.avi", numbers, trace_folder=place.root)
+    assert os.path.isfile(os.path.join(place.export, "marker.record"))
