@@ -83,6 +83,12 @@ CASES = [
     Case("encoderDir on a network share", clean_with(l1="\\\\server\\share\\"), lambda enc: [
         "encoderDir names a network path, which the check does not look up: the export will, and "
         'each job starts only if the server has "\\\\server\\share\\ffmpeg.exe"']),
+    # Windows starts cmd.exe: nothing after it is ffmpeg's, and no output or option is judged.
+    Case("encoderDir whose quote makes the line start cmd.exe",
+         clean_with(l1='C:\\windows\\system32\\cmd.exe" /c rem "'), lambda enc: [
+             "encoderDir is in double quotes: the plug-in puts its own quotes around the program",
+             'Windows starts C:\\windows\\system32\\cmd.exe, not ffmpeg.exe: encoderDir '
+             '"C:\\windows\\system32\\cmd.exe" /c rem "" changes the program every job starts']),
     Case("encoderDir in quotes", clean_with(l1=lambda enc: f'"{enc}"'), lambda enc: [
         "encoderDir is in double quotes: the plug-in puts its own quotes around the program, "
         f'which becomes ""{enc}"ffmpeg.exe"; write the folder without quotes',
@@ -239,7 +245,7 @@ CASES = [
     # ffmpeg takes "file:" off a name, and sends a name with another known scheme over the network.
     Case("a namePrefix that is a file: URL climbing out of the folder", clean_with(l6="file:..\\"),
          lambda enc: ["job 0 (audio) writes its output outside the output folder, as "
-                      f"{parent_of(enc)}clip.flac (the export overwrites a file of that name)"]),
+                      f"{parent_of(enc)}clip.flac (the export writes it there)"]),
     Case("a namePrefix that is a network URL", clean_with(l6="udp://127.0.0.1:1234/"),
          lambda enc: ["job 0 (audio) options: the job's output (argument 14) sends to "
                       "udp://127.0.0.1:1234/clip.flac over the network; the export sends it "
