@@ -37,6 +37,7 @@ enum class FindingKind {
   NameLooksLikeOptions,
   NameBlankAtEdge,
   NameWithoutExtension,
+  NameSplitsLine,
   // What the export does with them.
   OutputOutsideFolder,
   OutputFolderMissing,

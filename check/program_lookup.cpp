@@ -91,6 +91,21 @@ bool IsScriptName(const std::string& path) {
          (SameAscii(name.substr(dot), ".bat") || SameAscii(name.substr(dot), ".cmd"));
 }
 
+// The first start longer than the one ending at taken that names a program, where it is found.
+std::string PassedOver(const std::string& commandLine, const std::vector<size_t>& ends,
+                       size_t taken, const LookupSurroundings& around) {
+  for (const size_t end : ends) {
+    if (end <= taken) continue;
+    std::vector<PlaceLook> places;
+    bool networkSkipped = false;
+    const Candidate candidate =
+        LookUpCandidate(commandLine.substr(0, end), around, &places, &networkSkipped);
+    if (candidate.outcome == Presence::File) return candidate.path;
+    if (candidate.outcome == Presence::Network) break;
+  }
+  return "";
+}
+
 }  // namespace
 
 LookupSurroundings SurroundingsOf(const std::string& outputFolder) {
@@ -179,6 +194,7 @@ ProgramLookup LookUpProgram(const std::string& commandLine, const LookupSurround
       for (const PlaceLook& look : places) {
         if (look.presence == Presence::File) result.foundAt = look.place;
       }
+      result.passedOver = PassedOver(commandLine, ends, end, around);
       break;
     }
     // Every longer start names the same server, which only the export asks.

@@ -74,6 +74,10 @@ struct ProgramLookup {
   // or a leading .\ or ..\) is looked for in the editor's program folder first, and a name on
   // another drive without a root ("D:x") is taken from the editor's current folder there.
   bool dependsOnEditor;
+  // For an unquoted line: where the first longer blank-separated start that names a program too
+  // is found ("C:\Program Files\Tools\run.exe" when Windows takes "C:\Program"), the program
+  // that was most likely meant; empty when there is none.
+  std::string passedOver;
   bool networkSkipped;  // a network path came before the result and was not looked at
   bool isFfmpeg;      // the program found is ffmpeg.exe (its long file name, in any case)
   // A .bat or .cmd file, which Windows runs through cmd.exe. Windows hands cmd the command line,

@@ -8,6 +8,7 @@
 
 #include "check/ffmpeg_args.h"
 #include "check/folders.h"
+#include "check/job_output.h"
 #include "check/program_lookup.h"
 #include "check/report.h"
 #include "check/shown.h"
@@ -157,26 +158,79 @@ const char* WhatTheExportDoes(WritePlace place) {
                                         : "";
 }
 
+// "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+    text += items[i];
+  }
+  return text;
+}
+
+// A job whose name ffmpeg does not take as one argument of its own text: what it takes instead,
+// and which files that makes it write.
+void WarnNameSplit(CheckState* state, int k, const FfmpegLine& scanned, const NameArgs& name) {
+  std::vector<std::string> written;
+  std::vector<std::string> noFile;
+  for (size_t arg = name.first; arg <= name.last; ++arg) {
+    bool writes = false;
+    for (const WrittenFile& file : name.files) {
+      if (file.arg != static_cast<int>(arg)) continue;
+      writes = true;
+      written.push_back(Quoted(file.path.empty() ? file.name : file.path));
+    }
+    if (writes || scanned.uses[arg].role != ArgRole::Output) continue;
+    const std::string& text = scanned.args[arg].text;
+    const std::string& format = scanned.uses[arg].format;
+    noFile.push_back(Quoted(text) + (text == "-"        ? " (standard output)"
+                                     : !format.empty() ? " (-f " + format + ")"
+                                                       : ""));
+  }
+  const size_t count = name.last - name.first + 1;
+  std::string what = count == 1 ? "as " + Quoted(scanned.args[name.last].text)
+                                : "as " + std::to_string(count) + " arguments";
+  if (written.empty() && noFile.empty()) {
+    what += count == 1 ? ", which is no output" : ", none of them an output";
+  } else {
+    what += ", and writes " + (written.empty() ? std::string("no file of it") : Listed(written));
+  }
+  if (!noFile.empty()) {
+    what += "; " + Listed(noFile) +
+            (noFile.size() == 1 ? " is an output that writes no file"
+                                : " are outputs that write no file");
+  }
+  WarnSlot(state, FindingKind::NameSplitsLine, name.splitBy,
+           ValueLineName(name.splitBy + 1) + " " + name.how +
+               ", which changes how ffmpeg reads the line: it takes job " + std::to_string(k) +
+               "'s name " + Quoted(state->jobs[k].output) + " " + what);
+}
+
+// What the export does with an output outside the folder: a folder that is missing has its own
+// warning.
+std::string OutsideWords(const std::string& full) {
+  if (IsFile(WideFromAnsi(full))) return " (the export overwrites the file there)";
+  const std::string folder = FolderOfPath(full);
+  return folder.empty() || IsFolder(WideFromAnsi(folder)) ? " (the export writes it there)" : "";
+}
+
 // Where each running job's output lands, as ffmpeg reads its name, and whether ffmpeg can write
 // it there.
 void CheckOutputs(CheckState* state, const std::string& subfolder) {
   std::vector<std::pair<std::string, int>> written;  // full paths of the jobs before, and the job
   for (int i = 0; i < state->plan.count; ++i) {
     const int k = state->plan.started[i];
-    const std::string& name = state->jobs[k].output;
-    // The template names the job's own output last; unless a quote in a value has changed how
-    // the line is read, ffmpeg reads it there, with the format the options give.
-    const FfmpegLine scanned = ScanFfmpegLine(state->jobs[k].command.text);
-    const int own = static_cast<int>(scanned.args.size()) - 1;
-    const bool asMeant = own > 0 && scanned.args[own].text == name;
-    const std::vector<WrittenFile> files =
-        asMeant ? scanned.files : FilesOfOutputName(name, own, "the job's output");
+    const std::string line = state->jobs[k].command.text;
+    const FfmpegLine scanned = ScanFfmpegLine(line);
+    const NameArgs ofName =
+        ArgsOfName(scanned, line, state->settings, state->names.baseName, k);
+    if (!ofName.asMeant) WarnNameSplit(state, k, scanned, ofName);
     const int slot = NameSuffixSlot(k);
     const std::string stops = ": ffmpeg cannot write it, and the export stops at job " +
                               std::to_string(k);
-    for (const WrittenFile& file : files) {
-      // A URL, or the outputs of tee, crypto: and the like, are the options' warnings.
-      if (file.arg != own || !file.whole) continue;
+    for (const WrittenFile& file : ofName.files) {
+      // What goes over the network or where the check cannot tell is told with the options'.
+      if (file.place != WritePlace::Stays && file.place != WritePlace::Leaves) continue;
       const std::string& output = file.path;
       if (IsNetworkPath(output)) {
         Line(state, "  " + JobName(k) + " writes to the network path " + Quoted(output) +
@@ -192,14 +246,14 @@ void CheckOutputs(CheckState* state, const std::string& subfolder) {
                                LooksLikeOptions(state->jobs[k].output);
       if (refused != std::wstring::npos && !optionColon) {
         WarnSlot(state, FindingKind::OutputNameRefused, slot,
-                 JobName(k) + "'s output " + Quoted(state->jobs[k].output) +
+                 JobName(k) + "'s output " + Quoted(output) +
                      RefusedWords(wideOutput, refused, k, stops));
         continue;
       }
       for (const auto& [path, earlier] : written) {
         if (_stricmp(path.c_str(), full.c_str()) != 0) continue;
         WarnSlot(state, FindingKind::OutputOfAnotherJob, slot,
-                 JobName(k) + " writes " + Quoted(state->jobs[k].output) + ", the same file as " +
+                 JobName(k) + " writes " + Quoted(output) + ", the same file as " +
                      JobName(earlier) + ": the export overwrites job " + std::to_string(earlier) +
                      "'s output with it");
         break;
@@ -208,7 +262,7 @@ void CheckOutputs(CheckState* state, const std::string& subfolder) {
       if (file.place == WritePlace::Leaves) {
         WarnSlot(state, FindingKind::OutputOutsideFolder, slot,
                  JobName(k) + " writes its output outside the output folder, as " + full +
-                     " (the export overwrites a file of that name)");
+                     OutsideWords(full));
       }
       const std::wstring wide = WideFromAnsi(full);
       if (wide.size() > kLongestFilePath || LongestComponent(wide) > kLongestComponent) {
@@ -221,7 +275,7 @@ void CheckOutputs(CheckState* state, const std::string& subfolder) {
       }
       if (IsFolder(wide)) {
         WarnSlot(state, FindingKind::OutputIsFolder, slot,
-                 JobName(k) + "'s output " + Quoted(state->jobs[k].output) + " is a folder" +
+                 JobName(k) + "'s output " + Quoted(output) + " is a folder" +
                      (file.place == WritePlace::Stays ? " in the output folder" : "") + stops);
         continue;
       }
@@ -238,7 +292,7 @@ void CheckOutputs(CheckState* state, const std::string& subfolder) {
                "is set)";
       }
       WarnSlot(state, FindingKind::OutputFolderMissing, slot,
-               JobName(k) + " writes " + Quoted(state->jobs[k].output) + " into the folder " +
+               JobName(k) + " writes " + Quoted(output) + " into the folder " +
                    folder + ", which does not exist" + stops + hint);
     }
   }
@@ -313,13 +367,15 @@ void CheckWrites(CheckState* state) {
   std::vector<std::string> writtenBefore;  // full paths of what the jobs before write
   for (int i = 0; i < state->plan.count; ++i) {
     const int k = state->plan.started[i];
-    const FfmpegLine scanned = ScanFfmpegLine(state->jobs[k].command.text);
+    const std::string line = state->jobs[k].command.text;
+    const FfmpegLine scanned = ScanFfmpegLine(line);
+    const NameArgs ofName =
+        ArgsOfName(scanned, line, state->settings, state->names.baseName, k);
     CheckReads(state, k, scanned, writtenBefore);
     CheckLimits(state, k, scanned);
     for (const WrittenFile& file : scanned.files) {
       if (!file.path.empty()) writtenBefore.push_back(FullName(*state, file.path));
     }
-    const int own = static_cast<int>(scanned.args.size()) - 1;
     // Options without their leading blank run into the input argument, which has a warning of its
     // own; the words after it follow from that one.
     const char first = state->settings.slot[OptionsSlot(k)][0];
@@ -333,9 +389,13 @@ void CheckWrites(CheckState* state) {
       break;
     }
     for (const WrittenFile& file : scanned.files) {
-      if (file.arg == own && file.whole) continue;
+      const bool ofTheName = InName(ofName, file.arg);
+      // The files of the job's name that land somewhere have the name's warnings.
+      if (ofTheName && (file.place == WritePlace::Stays || file.place == WritePlace::Leaves)) {
+        continue;
+      }
       // A word where an option name belongs, which ffmpeg takes for an output of its own.
-      const bool output = scanned.uses[file.arg].role == ArgRole::Output && file.arg != own;
+      const bool output = scanned.uses[file.arg].role == ArgRole::Output && !ofTheName;
       if (file.place == WritePlace::Stays) {
         if (output && !joined) {
           WarnSlot(state, FindingKind::OptionsOutputOfTheirOwn, OptionsSlot(k),
@@ -445,11 +505,23 @@ void SayPlaces(CheckState* state, const std::vector<PlaceLook>& places) {
   }
 }
 
-void CheckEncoder(CheckState* state) {
+// The program Windows starts for the jobs' lines, which encoderDir alone decides.
+ProgramLookup LookUpEncoder(const CheckState& state) {
+  return LookUpProgram(state.jobs[state.plan.started[0]].command.text,
+                       SurroundingsOf(state.folder));
+}
+
+// Said before anything else about the lines: none of the rest is ffmpeg's then.
+void WarnEncoderNotFfmpeg(CheckState* state, const ProgramLookup& lookup) {
+  WarnSlot(state, FindingKind::EncoderNotFfmpeg, kEncoderDirSlot,
+           "Windows starts " + lookup.fullPath + ", not ffmpeg.exe: encoderDir " +
+               Quoted(state->settings.slot[kEncoderDirSlot]) +
+               " changes the program every job starts");
+}
+
+void CheckEncoder(CheckState* state, const ProgramLookup& lookup) {
   const std::string encoderDir = state->settings.slot[kEncoderDirSlot];
   const std::string named = encoderDir + kEncoderProgram;
-  const ProgramLookup lookup = LookUpProgram(state->jobs[state->plan.started[0]].command.text,
-                                             SurroundingsOf(state->folder));
   if (lookup.found) {
     Line(state, "encoder: Windows starts " + lookup.fullPath + " (from " +
                     PlaceName(lookup.foundAt) + ")");
@@ -457,11 +529,6 @@ void CheckEncoder(CheckState* state) {
     Line(state, "encoder: Windows finds no program for " + Quoted(lookup.named));
   }
   if (lookup.dependsOnEditor || !lookup.found) SayPlaces(state, lookup.places);
-  if (lookup.found && !lookup.isFfmpeg) {
-    WarnSlot(state, FindingKind::EncoderNotFfmpeg, kEncoderDirSlot,
-             "Windows starts " + lookup.fullPath + ", not ffmpeg.exe: encoderDir " +
-                 Quoted(encoderDir) + " changes the program every job starts");
-  }
   if (lookup.networkSkipped) {
     WarnSlot(state, FindingKind::EncoderOnNetwork, kEncoderDirSlot,
              "encoderDir names a network path, which the check does not look up: the export "
@@ -506,6 +573,12 @@ void CheckPostCommand(CheckState* state) {
   }
   Line(state, "post-command program: Windows starts " + program.fullPath + " (from " +
                   PlaceName(program.foundAt) + ")");
+  if (!program.passedOver.empty()) {
+    WarnSlot(state, FindingKind::PostStartsOther, kPostCommandSlot,
+             "the post-command's program is not in double quotes, so Windows tries the words up "
+             "to each blank in turn and starts " + program.fullPath + ", not " +
+                 program.passedOver + "; put the program's path in double quotes");
+  }
   const CmdLookup cmd = LookUpCmdCommand(post, program, around);
   if (!cmd.isCmd || !cmd.hasCommand || cmd.builtIn || cmd.program.empty()) return;
   if (cmd.fullPath.empty()) {
@@ -527,11 +600,17 @@ void ReportJobs(CheckState* state) {
   std::string notMade;
   const std::string subfolder = SubfolderMade(*state, &notMade);
   state->subfolder = subfolder;
-  CheckOutputs(state, subfolder);
-  CheckWrites(state);
+  ProgramLookup encoder{};
+  if (state->plan.count > 0) encoder = LookUpEncoder(*state);
+  if (encoder.found && !encoder.isFfmpeg) {
+    WarnEncoderNotFfmpeg(state, encoder);
+  } else {
+    CheckOutputs(state, subfolder);
+    CheckWrites(state);
+  }
   ReportSubfolderAndPost(state, subfolder, notMade);
   ReportCommandLines(state);
   ReportResult(state);
-  if (state->plan.count > 0) CheckEncoder(state);
+  if (state->plan.count > 0) CheckEncoder(state, encoder);
   CheckPostCommand(state);
 }

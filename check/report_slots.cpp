@@ -7,6 +7,7 @@
 
 #include "check/ffmpeg_args.h"
 #include "check/ffmpeg_options.h"
+#include "check/job_output.h"
 #include "check/report.h"
 #include "check/shown.h"
 #include "check/value_rules.h"
@@ -85,11 +86,13 @@ void WarnLayout(CheckState* state) {
   if (scan.unicode != Unicode::None) return;  // its line count says nothing more
   const int lines = scan.valueLines;
   if (lines > kSlotCount) {
+    const ValueLine& first = scan.values[kSlotCount];  // the first value line ignored
     Warn(state, FindingKind::TooManyValueLines,
          "the settings file has " + ValueLines(lines) + ": only the first " +
-             std::to_string(kSlotCount) + " are read, the " + std::to_string(lines - kSlotCount) +
-             " from file line " + std::to_string(scan.values[kSlotCount].fileLine) +
-             " on are ignored");
+             std::to_string(kSlotCount) + " are read, and the other " +
+             ValueLines(lines - kSlotCount) + ", from " + (first.rest ? "inside " : "") +
+             "file line " + std::to_string(first.fileLine) +
+             (lines - kSlotCount == 1 ? " on, is ignored" : " on, are ignored"));
   } else if (lines < kSlotCount) {
     Warn(state, FindingKind::TooFewValueLines,
          "the settings file has " + ValueLines(lines) + ", not " + std::to_string(kSlotCount) +
@@ -133,23 +136,38 @@ void WarnUtf8(CheckState* state) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Whether ffmpeg finds a format for job k's own output: one that the options give it with -f, or
-// one it guesses from the name's extension.
-bool FormatKnown(const CheckState& state, int k) {
+bool ExtensionKnown(const std::string& name) {
+  std::string extension;
+  return OutputExtension(name, &extension) && IsMuxerExtension(extension);
+}
+
+// The first output that job k's name makes for which ffmpeg finds no format: none that the
+// options give it with -f, none that it guesses from the extension. False when each has one, and
+// when the line starts another program than ffmpeg. *asMeant: the output is the name itself.
+bool OutputWithoutFormat(const CheckState& state, int k, std::string* output, bool* asMeant) {
   const JobSettings& s = state.settings;
-  const std::string output = s.slot[NamePrefixSlot(k)] + std::string(state.names.baseName) +
-                             s.slot[NameSuffixSlot(k)];
+  const std::string name = s.slot[NamePrefixSlot(k)] + std::string(state.names.baseName) +
+                           s.slot[NameSuffixSlot(k)];
   CommandLine command;
   ThisGeneration().compose(k, s, state.names.baseName, state.numbers, &command);
-  // The template names the output last, unless a quote in a value has changed how the line reads.
+  if (!FfmpegReadsLine(command.text, state.folder)) return false;
   const FfmpegLine scanned = ScanFfmpegLine(command.text);
-  const size_t own = scanned.args.size() - 1;
-  if (scanned.args.size() > 1 && scanned.args[own].text == output &&
-      !scanned.uses[own].format.empty()) {
-    return true;
+  const NameArgs ofName = ArgsOfName(scanned, command.text, s, state.names.baseName, k);
+  *asMeant = ofName.asMeant;
+  if (ofName.asMeant) {
+    *output = name;
+    const bool given = scanned.split && !scanned.uses[ofName.last].format.empty();
+    return !given && !ExtensionKnown(name);
   }
-  std::string extension;
-  return OutputExtension(output, &extension) && IsMuxerExtension(extension);
+  for (size_t arg = ofName.first; arg <= ofName.last; ++arg) {
+    const std::string& text = scanned.args[arg].text;
+    if (scanned.uses[arg].role == ArgRole::Output && scanned.uses[arg].format.empty() &&
+        !ExtensionKnown(text)) {
+      *output = text;
+      return true;
+    }
+  }
+  return false;
 }
 
 void WarnJob(CheckState* state, int k) {
@@ -173,15 +191,16 @@ void WarnJob(CheckState* state, int k) {
                "which belongs to the output's name; remove it unless you mean it");
     }
   }
-  if (!suffix.empty() && !FormatKnown(*state, k)) {
-    const std::string output =
-        std::string(s.slot[NamePrefixSlot(k)]) + state->names.baseName + suffix;
+  std::string output;
+  bool asMeant = true;
+  if (!suffix.empty() && OutputWithoutFormat(*state, k, &output, &asMeant)) {
     std::string extension;
     const std::string what =
         OutputExtension(output, &extension)
             ? "output " + Quoted(output) + " ends in " + Quoted("." + extension) +
                   ", which is no extension that ffmpeg knows a format by,"
-            : "nameSuffix " + Quoted(suffix) + " has no extension";
+            : (asMeant ? "nameSuffix " + Quoted(suffix) : "output " + Quoted(output)) +
+                  " has no extension";
     WarnSlot(state, FindingKind::NameWithoutExtension, NameSuffixSlot(k),
              JobName(k) + " " + what + " and its options name no format (-f): ffmpeg cannot "
              "tell what to write");

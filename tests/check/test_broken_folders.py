@@ -111,7 +111,8 @@ CASES = [
            lambda p: values(p, video(" -c:v ffv1 -map 0 -f tee", "",
                                      ".mkv|[f=matroska]" + p.win(p.markers, "tee-x.mkv")
                                      .replace("\\", "/").replace(":", "\\:", 1))),
-           warnings=lambda p: ["job 2 (video) options: an output of -f tee (argument "],
+           warnings=lambda p: ["job 2 (video) writes its output outside the output folder, as "
+                               + p.win(p.markers, "tee-x.mkv")],
            trial=lambda p: ["  not tried: "], verdict="not tried"),
     # The guide once said to keep the check beside ffmpeg.exe: the check's own folder is not the
     # editor's, which Windows searches first.

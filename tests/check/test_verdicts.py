@@ -5,6 +5,7 @@ ffmpeg.exe, and all three must agree."""
 import dataclasses
 import os
 import re
+import shutil
 import subprocess
 
 import pytest
@@ -50,7 +51,7 @@ class Verdict:
     label: str
     video: tuple  # job 2's options, namePrefix and nameSuffix
     warnings: object  # place -> every warning of the check, in order
-    trial: str  # "accepted", "stops at 2" or "not tried"
+    trial: str  # "accepted", "stops at 2" or "not tried"; None: not tried here
     trial_line: str = ""  # a line the trial's report begins with
     setup: object = None  # place -> None, to make further files
     export: str = None  # "accepted" or "stops at 2"; None: as the trial says
@@ -99,8 +100,43 @@ CASES = [
     Verdict("a namePrefix that is a file: URL climbing out of the folder",
             (" -c:v ffv1", "file:..\\", ".mkv"),
             lambda p: ["job 2 (video) writes its output outside the output folder, as "
-                       f"{wp.wine_path(p.root)}\\clip.mkv (the export overwrites a file of that "
-                       "name)"], "accepted"),
+                       f"{wp.wine_path(p.root)}\\clip.mkv (the export writes it there)"],
+            "accepted"),
+    # A quote in a name splits it otherwise than the plug-in's quotes around it.
+    Verdict("a nameSuffix whose quote adds an output that writes no file",
+            (" -c:v ffv1", "", '.mkv" -f null "x'),
+            lambda p: ['value line 12 (job 2 (video) nameSuffix) looks like ffmpeg options, '
+                       '".mkv" -f null "x": a line above it is missing or one too many',
+                       'value line 12 (job 2 (video) nameSuffix) holds a double quote, which '
+                       "changes how ffmpeg reads the line: it takes job 2's name "
+                       '"clip.mkv" -f null "x" as 4 arguments, and writes "clip.mkv"; "x" '
+                       "(-f null) is an output that writes no file"],
+            # The trial looks for the output under the name as written.
+            None, export="accepted"),
+    Verdict("a namePrefix whose quote takes the output out of the folder, over a file",
+            (" -c:v ffv1", '"..\\', ".mkv"),
+            lambda p: ['value line 11 (job 2 (video) namePrefix) holds a double quote, which '
+                       "changes how ffmpeg reads the line: it takes job 2's name "
+                       '""..\\clip.mkv" as "..\\clip.mkv", and writes "..\\clip.mkv"',
+                       "job 2 (video) writes its output outside the output folder, as "
+                       f"{wp.wine_path(p.root)}\\clip.mkv (the export overwrites the file there)"],
+            "accepted", setup=lambda p: open(os.path.join(p.root, "clip.mkv"), "wb").close()),
+    Verdict("a nameSuffix whose last backslash takes the closing quote into the name",
+            (" -c:v ffv1", "", "\\"),
+            lambda p: ['job 2 (video) output "clip"" has no extension and its options name no '
+                       "format (-f): ffmpeg cannot tell what to write",
+                       "value line 12 (job 2 (video) nameSuffix) ends in a backslash before the "
+                       "plug-in's closing quote, which changes how ffmpeg reads the line: it "
+                       'takes job 2\'s name "clip\\" as "clip"", and writes "clip""',
+                       'job 2 (video)\'s output "clip"" holds """, which Windows does not take '
+                       "in a file name: ffmpeg cannot write it, and the export stops at job 2"],
+            "stops at 2"),
+    # tee takes its list's backslashes for escapes: a folder is named with '/'.
+    Verdict("a namePrefix that makes the output a tee list into a missing folder",
+            (" -c:v ffv1 -map 0 -f tee", "[f=matroska]NoSuch/", ".mkv"),
+            lambda p: ['job 2 (video) writes "NoSuch/clip.mkv" into the folder '
+                       f"{wp.wine_path(p.export)}\\NoSuch\\, which does not exist: ffmpeg cannot "
+                       "write it, and the export stops at job 2"], "stops at 2"),
 ]
 
 
@@ -130,10 +166,11 @@ def test_the_check_the_trial_and_the_export_agree(place, case):
     checked = cs.run_check([folder, "--video-only"])
     assert checked.warnings == case.warnings(place), checked.explain()
 
-    tried = cs.run_check(["--try", folder, "--video-only", *TRIAL])
-    assert trial_verdict(tried) == case.trial, tried.explain()
-    if case.trial_line:
-        assert tried.line_starting(case.trial_line), tried.explain()
+    if case.trial is not None:
+        tried = cs.run_check(["--try", folder, "--video-only", *TRIAL])
+        assert trial_verdict(tried) == case.trial, tried.explain()
+        if case.trial_line:
+            assert tried.line_starting(case.trial_line), tried.explain()
 
     numbers = e2e.request_options(width=160, height=90, frames=case.frames, flags=1)
     e2e.run_export(place.export, "clip.avi", numbers, trace_folder=place.root)
@@ -141,3 +178,28 @@ def test_the_check_the_trial_and_the_export_agree(place, case):
     aborted = re.match(r"<ABORT in (\d)> ", last)
     assert (f"stops at {aborted[1]}" if aborted else "accepted") == (case.export or case.trial), \
         last
+
+
+def test_an_unquoted_post_command_with_a_blank_starts_the_program_at_the_shorter_start(place):
+    """Windows tries "...\\Program" before "...\\Program Files\\Tools\\run.exe": with a program
+    there, the export starts it, and the check says so. That program is the encoder double, which
+    leaves marker.record in the folder it runs in; run.exe is no program at all."""
+    tools = os.path.join(place.root, "Program Files", "Tools")
+    os.makedirs(tools)
+    open(os.path.join(tools, "run.exe"), "wb").close()
+    shutil.copy(os.path.join(e2e.BUILD.double_dir, "ffmpeg.exe"),
+                os.path.join(place.root, "Program.exe"))
+    meant = wp.wine_path(os.path.join(tools, "run.exe"))
+    wp.write_settings(place.export, wp.settings_values(
+        place.tools, {2: (" -c:v ffv1", "", ".mkv")}, post_command=meant + " marker"))
+
+    checked = cs.run_check([wp.wine_path(place.export), "--video-only"])
+    started = wp.wine_path(os.path.join(place.root, "Program.exe"))
+    assert checked.warnings == [
+        "the post-command's program is not in double quotes, so Windows tries the words up to "
+        f"each blank in turn and starts {started}, not {meant}; put the program's path in double "
+        "quotes"], checked.explain()
+
+    numbers = e2e.request_options(width=160, height=90, frames=5, flags=1)
+    e2e.run_export(place.export, "clip.avi", numbers, trace_folder=place.root)
+    assert os.path.isfile(os.path.join(place.export, "marker.record"))

@@ -83,13 +83,19 @@ CASES = [
     Case("encoderDir on a network share", clean_with(l1="\\\\server\\share\\"), lambda enc: [
         "encoderDir names a network path, which the check does not look up: the export will, and "
         'each job starts only if the server has "\\\\server\\share\\ffmpeg.exe"']),
+    # Windows starts cmd.exe: nothing after it is ffmpeg's, and no output or option is judged.
+    Case("encoderDir whose quote makes the line start cmd.exe",
+         clean_with(l1='C:\\windows\\system32\\cmd.exe" /c rem "'), lambda enc: [
+             "encoderDir is in double quotes: the plug-in puts its own quotes around the program",
+             'Windows starts C:\\windows\\system32\\cmd.exe, not ffmpeg.exe: encoderDir '
+             '"C:\\windows\\system32\\cmd.exe" /c rem "" changes the program every job starts']),
     Case("encoderDir in quotes", clean_with(l1=lambda enc: f'"{enc}"'), lambda enc: [
         "encoderDir is in double quotes: the plug-in puts its own quotes around the program, "
         f'which becomes ""{enc}"ffmpeg.exe"; write the folder without quotes',
         f'the encoder ""{enc}"ffmpeg.exe" does not exist']),
     Case("20 value lines", lambda enc: cs.clean_settings(enc) + ["late", "later"], lambda enc: [
-        "the settings file has 20 value lines: only the first 18 are read, the 2 from file line "
-        "22 on are ignored"]),
+        "the settings file has 20 value lines: only the first 18 are read, and the other 2 value "
+        "lines, from file line 22 on, are ignored"]),
     Case("17 value lines", lambda enc: cs.clean_settings(enc)[:-1], lambda enc: [
         "the settings file has 17 value lines, not 18: if one is missing, every value after it "
         "sits one slot too early"]),
@@ -145,8 +151,8 @@ CASES = [
              "the file begins with a UTF-8 byte-order mark: the plug-in reads its three bytes as "
              "the start of the first line, which is then no comment but a value, so every value "
              "moves down one slot",
-             "the settings file has 19 value lines: only the first 18 are read, the 1 from file "
-             "line 21 on are ignored",
+             "the settings file has 19 value lines: only the first 18 are read, and the other 1 "
+             "value line, from file line 21 on, is ignored",
              "encoderDir does not end with a backslash",
              'the encoder "ï»¿# encoder folderffmpeg.exe" does not exist where encoderDir points',
              "value line 5 (job 0 (audio) namePrefix) looks like ffmpeg options",
@@ -239,7 +245,7 @@ CASES = [
     # ffmpeg takes "file:" off a name, and sends a name with another known scheme over the network.
     Case("a namePrefix that is a file: URL climbing out of the folder", clean_with(l6="file:..\\"),
          lambda enc: ["job 0 (audio) writes its output outside the output folder, as "
-                      f"{parent_of(enc)}clip.flac (the export overwrites a file of that name)"]),
+                      f"{parent_of(enc)}clip.flac (the export writes it there)"]),
     Case("a namePrefix that is a network URL", clean_with(l6="udp://127.0.0.1:1234/"),
          lambda enc: ["job 0 (audio) options: the job's output (argument 14) sends to "
                       "udp://127.0.0.1:1234/clip.flac over the network; the export sends it "
@@ -384,6 +390,10 @@ def test_a_flood_of_one_mistake_is_one_warning_with_its_count(export_dir, label,
         assert len(cut) == 1 and cut[0].endswith(" more like it)"), report.explain()
         more = int(re.search(r"\(and (\d+) more like it\)", cut[0])[1])
         assert more == (5 << 20) // 511 - 1
+        lines = (5 << 20) // 511 + 1
+        assert f"the settings file has {lines} value lines: only the first 18 are read, and the " \
+               f"other {lines - 18} value lines, from inside file line 1 on, are ignored" \
+               in report.warnings, report.explain()
     assert len(report.raw) < 64 << 10
 
 
