@@ -302,7 +302,10 @@ Verdict Trial::Judge(int k, const TrialServing& serving, bool endedEarly, DWORD 
   uint64_t bytes = 0;
   int64_t files = 0;
   std::string wrote;
-  if (FileBytes(written, &bytes)) {
+  if (output.empty()) {
+    Say("  accepted: ffmpeg took all " + all + " and ended with exit code 0; the job's name, "
+        "split by a quote, names no file for it to write");
+  } else if (FileBytes(written, &bytes)) {
     wrote = " has " + std::to_string(bytes) + " bytes:";
   } else if (SeriesFiles(written, &files, &bytes)) {
     wrote = " is a series of " + Plural(files, "file", "files") + ", " + std::to_string(bytes) +
@@ -312,8 +315,10 @@ Verdict Trial::Judge(int k, const TrialServing& serving, bool endedEarly, DWORD 
         Quoted(output) + unnoticed);
     return Verdict::Unnoticed;
   }
-  Say("  accepted: ffmpeg took all " + all + " and ended with exit code 0; " + Quoted(output) +
-      wrote);
+  if (!output.empty()) {
+    Say("  accepted: ffmpeg took all " + all + " and ended with exit code 0; " + Quoted(output) +
+        wrote);
+  }
   SayIndented(messages.outputStreams);
   // What ffmpeg warns of even when it succeeds, such as a pixel format it chose instead.
   if (!messages.ownLines.empty()) {

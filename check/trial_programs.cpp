@@ -4,6 +4,7 @@
 
 #include "check/ffmpeg_args.h"
 #include "check/folders.h"
+#include "check/job_output.h"
 #include "check/program_lookup.h"
 #include "check/shown.h"
 #include "check/text.h"
@@ -85,8 +86,22 @@ bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, 
     return false;
   }
   line->text = plan.line;
-  // The template names the job's own output last.
-  const int own = static_cast<int>(ScanFfmpegLine(facts.command.text).args.size()) - 1;
+  // The template names the job's own output last, unless a quote in a name value splits the name
+  // into other arguments: the output is then the first file of those that ffmpeg writes, if any.
+  const FfmpegLine scanned = ScanFfmpegLine(facts.command.text);
+  int own = static_cast<int>(scanned.args.size()) - 1;
+  const NameArgs name =
+      ArgsOfName(scanned, facts.command.text, state.settings, state.names.baseName, k);
+  if (name.splitBy >= 0) {
+    own = -1;
+    line->output.clear();
+    for (const WrittenFile& file : name.files) {
+      if (file.kind != WrittenName::File && file.kind != WrittenName::Series) continue;
+      own = file.arg;
+      line->output = file.path;
+      break;
+    }
+  }
   const size_t scratchLength = ToAnsi(scratch).size();
   for (const Redirect& redirect : plan.redirects) {
     const std::string name = redirect.to.substr(scratchLength);

@@ -11,7 +11,8 @@
 
 struct TrialLine {
   std::string text;      // the line the trial runs
-  std::string output;    // the job's own output, relative to the scratch folder
+  std::string output;    // the job's own output, relative to the scratch folder; empty when
+                         // the job's name makes ffmpeg write no file (a quote adds -f null)
   std::string program;   // the full path of the program; empty when Windows finds none
   std::string programNote;        // where it was found, or why it was not
   std::vector<std::string> notes;  // redirects and folders made, for the report

@@ -111,8 +111,19 @@ CASES = [
                        "changes how ffmpeg reads the line: it takes job 2's name "
                        '"clip.mkv" -f null "x" as 4 arguments, and writes "clip.mkv"; "x" '
                        "(-f null) is an output that writes no file"],
-            # The trial looks for the output under the name as written.
-            None, export="accepted"),
+            "accepted", '  accepted: ffmpeg took all 6 frames and ended with exit code 0; '
+            '"clip.mkv" has '),
+    # The options' -f null holds for the name's first part, the quote's for its second.
+    Verdict("a nameSuffix whose quote leaves only outputs that write no file",
+            (" -c:v ffv1 -f null", "", '.x" -f null "y'),
+            lambda p: ['value line 12 (job 2 (video) nameSuffix) looks like ffmpeg options, '
+                       '".x" -f null "y": a line above it is missing or one too many',
+                       'value line 12 (job 2 (video) nameSuffix) holds a double quote, which '
+                       "changes how ffmpeg reads the line: it takes job 2's name "
+                       '"clip.x" -f null "y" as 4 arguments, and writes no file of it; "clip.x" '
+                       '(-f null) and "y" (-f null) are outputs that write no file'],
+            "accepted", "  accepted: ffmpeg took all 6 frames and ended with exit code 0; the "
+            "job's name, split by a quote, names no file for it to write"),
     Verdict("a namePrefix whose quote takes the output out of the folder, over a file",
             (" -c:v ffv1", '"..\\', ".mkv"),
             lambda p: ['value line 11 (job 2 (video) namePrefix) holds a double quote, which '
