@@ -4,6 +4,7 @@ Its output, redirected, is UTF-8 with CR LF line ends.
 
 import dataclasses
 import os
+import re
 
 import e2e_support as e2e
 import wine_plugins as wp
@@ -102,3 +103,19 @@ def folder_state(folder):
             st = os.lstat(path)
             state[os.path.relpath(path, folder)] = (st.st_size, st.st_mtime_ns, st.st_ctime_ns)
     return state
+
+
+def trial_verdict(report):
+    """How a --try report says an export ends: "accepted", "not tried", "post not tried",
+    "completes" (not everything accepted, yet the plug-in goes on), "stops at K", or None."""
+    if report.line_starting("try: every job accepted"):
+        return "accepted"
+    if report.line_starting("try: not every job was tried"):
+        return "not tried"
+    if report.line_starting("try: not everything was tried: every job was accepted, but the trial "
+                            "could not run the post-command"):
+        return "post not tried"
+    if report.line_starting("try: not everything was accepted, yet an export completes"):
+        return "completes"
+    line = report.line_starting("try: not every job was accepted: an export stops at job ")
+    return "stops at " + re.search(r"stops at job (\d)", line)[1] if line else None

@@ -6,7 +6,6 @@ beside them."""
 
 import dataclasses
 import os
-import re
 import shutil
 
 import pytest
@@ -220,20 +219,6 @@ def one_line_each(lines, beginnings, report):
         assert len(found) == 1, f"{beginning!r}\n{report.explain()}"
 
 
-def trial_verdict(report):
-    if report.line_starting("try: every job accepted"):
-        return "accepted"
-    if report.line_starting("try: not every job was tried"):
-        return "not tried"
-    if report.line_starting("try: not everything was tried: every job was accepted, but the trial "
-                            "could not run the post-command"):
-        return "post not tried"
-    if report.line_starting("try: not everything was accepted, yet an export completes"):
-        return "completes"
-    line = report.line_starting("try: not every job was accepted: an export stops at job ")
-    return "stops at " + re.search(r"stops at job (\d)", line)[1] if line else None
-
-
 @pytest.mark.parametrize("case", CASES, ids=[c.label for c in CASES])
 def test_the_check_the_trial_and_the_export_agree(place, case):
     wp.write_settings(place.export, case.settings(place))
@@ -256,7 +241,7 @@ def test_the_check_the_trial_and_the_export_agree(place, case):
                           *(["--post"] if case.post else [])], env=env, program=program)
     assert tried.exit_code == (0 if case.verdict == "accepted" and not checked.warnings else 1), \
         tried.explain()
-    assert trial_verdict(tried) == case.verdict, tried.explain()
+    assert cs.trial_verdict(tried) == case.verdict, tried.explain()
     one_line_each(tried.lines, case.trial(place), tried)
     assert tried.line_with("scratch folder removed"), tried.explain()
     assert markers_state(place) == before

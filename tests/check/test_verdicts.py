@@ -158,15 +158,6 @@ def place(scratch):
     return Place(scratch, export, ps.install_tools(scratch))
 
 
-def trial_verdict(report):
-    if report.line_starting("try: every job accepted"):
-        return "accepted"
-    if report.line_starting("try: not every job was tried"):
-        return "not tried"
-    line = report.line_starting("try: not every job was accepted: an export stops at job ")
-    return "stops at " + re.search(r"stops at job (\d)", line)[1] if line else None
-
-
 @pytest.mark.parametrize("case", CASES, ids=[c.label for c in CASES])
 def test_the_check_the_trial_and_the_export_agree(place, case):
     wp.write_settings(place.export, wp.settings_values(place.tools, {2: case.video}))
@@ -179,7 +170,7 @@ def test_the_check_the_trial_and_the_export_agree(place, case):
 
     if case.trial is not None:
         tried = cs.run_check(["--try", folder, "--video-only", *TRIAL])
-        assert trial_verdict(tried) == case.trial, tried.explain()
+        assert cs.trial_verdict(tried) == case.trial, tried.explain()
         if case.trial_line:
             assert tried.line_starting(case.trial_line), tried.explain()
 
