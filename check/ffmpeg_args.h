@@ -145,7 +145,8 @@ enum class TargetFolder {
 };
 
 // Where the export finds a file that a job reads by a relative name (an InputFile's path): its full
-// path from the folder the export runs in, or "" when no file is there.
+// path from the folder the export runs in, or "" when no file (nor, for a name with a frame
+// number, no file of its series) is there.
 using InputLookup = std::function<std::string(const std::string& path)>;
 
 // A file that the job reads from the export's folder, passed to the trial by its full name.

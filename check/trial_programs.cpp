@@ -6,6 +6,7 @@
 #include "check/folders.h"
 #include "check/job_output.h"
 #include "check/program_lookup.h"
+#include "check/scratch.h"
 #include "check/shown.h"
 #include "check/text.h"
 #include "check/value_rules.h"
@@ -73,9 +74,13 @@ bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, 
   auto exists = [&](const std::string& folder) {
     return IsFolder(WideFromAnsi(FullNameIn(state.folder, folder)));
   };
+  // A file as the export finds it, or a numbered series ("logo%03d.png") that holds one.
   auto find = [&](const std::string& name) {
     const std::string full = FullNameIn(state.folder, name);
-    return IsFile(WideFromAnsi(full)) ? full : std::string();
+    int64_t count = 0;
+    uint64_t bytes = 0;
+    const std::wstring wide = WideFromAnsi(full);
+    return IsFile(wide) || SeriesFiles(wide, &count, &bytes) ? full : std::string();
   };
   const TrialPlan plan = PlanTrial(facts.command.text, ToAnsi(scratch), k, exists, find);
   if (!plan.tryable) {

@@ -33,6 +33,16 @@ def write_logo(place):
     assert done.returncode == 0, done.stderr.decode(errors="replace")
 
 
+def write_numbered_logos(place):
+    """Two pictures numbered from 1, which ffmpeg reads as one input by the name's "%03d"."""
+    for number in (1, 2):
+        done = subprocess.run(["ffmpeg", "-v", "error", "-nostdin", "-f", "lavfi", "-i",
+                               "color=red:s=16x16", "-frames:v", "1",
+                               os.path.join(place.export, f"logo{number:03d}.png")],
+                              capture_output=True)
+        assert done.returncode == 0, done.stderr.decode(errors="replace")
+
+
 def write_font(place):
     """A Matroska attachment takes any bytes: a stand-in for a font file."""
     with open(os.path.join(place.export, "font.ttf"), "wb") as f:
@@ -65,6 +75,10 @@ CASES = [
             (" -i logo.png -filter_complex overlay -c:v ffv1", "", ".mkv"),
             lambda p: [], "accepted", "job 2 (video): argument 15 reads \"logo.png\" from the "
             "output folder, so this try names it", setup=write_logo),
+    Verdict("numbered pictures beside the settings file",
+            (" -i logo%03d.png -filter_complex overlay -c:v ffv1", "", ".mkv"),
+            lambda p: [], "accepted", "job 2 (video): argument 15 reads \"logo%03d.png\" from "
+            "the output folder, so this try names it", setup=write_numbered_logos),
     Verdict("a font attached from beside the settings file",
             (" -attach font.ttf -metadata:s:t mimetype=application/x-truetype-font -c:v ffv1", "",
              ".mkv"),
