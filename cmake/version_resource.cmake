@@ -7,7 +7,8 @@
 # gives an executable or a DLL target a VERSIONINFO resource: FileDescription <text> (plain ASCII,
 # in a user's words), OriginalFilename and InternalName from the target's file name, ProductName
 # the generation's plug-in name, FileVersion and ProductVersion from PLUGIN_VERSION. MANIFEST adds
-# <file> as the application manifest (resource 1 of type 24, or 2 for a DLL).
+# <file> as the application manifest (resource 1 of type 24, or 2 for a DLL), with @VERSION_FULL@
+# in it replaced by the four-part version.
 enable_language(RC)
 
 set(VERSION_HEADER ${CMAKE_SOURCE_DIR}/engine/version.h)
@@ -54,7 +55,11 @@ function(add_version_resource target)
   set(INTERNAL_NAME "$<TARGET_FILE_BASE_NAME:${target}>")
   set(MANIFEST_LINE "")
   if(arg_MANIFEST)
-    get_filename_component(manifest ${arg_MANIFEST} ABSOLUTE)
+    # Filled in like the resource script: @VERSION_FULL@ gives the program's own assembly its
+    # version.
+    get_filename_component(source_manifest ${arg_MANIFEST} ABSOLUTE)
+    set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest)
+    configure_file(${source_manifest} ${manifest} @ONLY)
     set(MANIFEST_LINE "${manifest_id} 24 \"${manifest}\"")
   endif()
 

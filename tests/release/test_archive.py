@@ -222,3 +222,7 @@ def test_program_runs_with_the_users_rights_unvirtualised(entries, bits, name):
     assert len(manifests) == 1, "no application manifest"
     text = pe.get_data(manifests[0].OffsetToData, manifests[0].Size).decode()
     assert re.search(r'<requestedExecutionLevel level="asInvoker"', text), text
+    # The program's own assembly, where the manifest names one, has the program's version.
+    own = re.findall(r'<assemblyIdentity type="win32" name="ExportPlugins\.[^"]*" version="([^"]*)"',
+                     text)
+    assert own == ([f"{VERSION}.0"] if "-settings" in name else []), text
