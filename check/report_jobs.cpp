@@ -192,6 +192,13 @@ void WarnNameSplit(CheckState* state, int k, const FfmpegLine& scanned, const Na
                                 : "as " + std::to_string(count) + " arguments";
   if (written.empty() && noFile.empty()) {
     what += count == 1 ? ", which is no output" : ", none of them an output";
+    const bool anyOutput = std::any_of(scanned.uses.begin(), scanned.uses.end(),
+                                       [](const ArgUse& use) { return use.role == ArgRole::Output; });
+    // ffmpeg ends at once ("At least one output file must be specified"), before the stream.
+    if (!anyOutput) {
+      what += ": the line names no output at all, so ffmpeg ends at once, and the export stops "
+              "at job " + std::to_string(k);
+    }
   } else {
     what += ", and writes " + (written.empty() ? std::string("no file of it") : Listed(written));
   }

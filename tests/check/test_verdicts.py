@@ -156,6 +156,15 @@ CASES = [
                        'job 2 (video)\'s output "clip"" holds """, which Windows does not take '
                        "in a file name: ffmpeg cannot write it, and the export stops at job 2"],
             "stops at 2"),
+    # The options' quote takes the name into -metadata's value, and no output is left.
+    Verdict("options whose quote takes the name into their last value",
+            (' -c:v ffv1 -metadata title="x', "", ".mkv"),
+            lambda p: ["value line 10 (job 2 (video) options) holds a double quote that it does "
+                       "not close, which changes how ffmpeg reads the line: it takes job 2's "
+                       'name "clip.mkv" as "title=x clip.mkv", which is no output: the line '
+                       "names no output at all, so ffmpeg ends at once, and the export stops at "
+                       "job 2"],
+            "stops at 2", "    At least one output file must be specified"),
     # tee takes its list's backslashes for escapes: a folder is named with '/'.
     Verdict("a namePrefix that makes the output a tee list into a missing folder",
             (" -c:v ffv1 -map 0 -f tee", "[f=matroska]NoSuch/", ".mkv"),
