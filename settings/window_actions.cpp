@@ -5,9 +5,9 @@
 #include <shobjidl.h>
 
 #include "check/cli.h"
-#include "check/settings_edit.h"
 #include "check/folders.h"
 #include "check/scan.h"
+#include "check/settings_edit.h"
 #include "check/shown.h"
 #include "check/text.h"
 #include "common/parse.h"
