@@ -73,9 +73,10 @@ bool ReplaceFileKeepingPrevious(const std::wstring& path, std::string_view bytes
   if (existed && (attributes & FILE_ATTRIBUTE_READONLY)) {
     return Fail(outcome, ReplaceStep::ReadOnly, ERROR_ACCESS_DENIED, L"", L"");
   }
-  // Left by a save that was cut short; neither is read by anyone.
+  // Left by a save that was cut short; neither is read by anyone. Without the file itself, a held
+  // one may be the only copy of a file init set aside, and nothing here needs its name.
   DeleteFileW(saving.c_str());
-  DeleteFileW(held.c_str());
+  if (existed) DeleteFileW(held.c_str());
 
   DWORD error = 0;
   if (!WriteFresh(saving, bytes, write != nullptr ? write : WriteAll, &error)) {

@@ -5,8 +5,8 @@
 
 #include "check/check.h"
 #include "check/console.h"
-#include "check/settings_edit.h"
 #include "check/folders.h"
+#include "check/settings_edit.h"
 #include "check/shown.h"
 #include "common/text.h"
 

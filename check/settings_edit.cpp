@@ -132,8 +132,7 @@ void OpenSettingsEditBytes(SettingsEdit* doc, std::string_view bytes) {
   doc->rewriteFrom.clear();
 }
 
-LoadStatus LoadSettingsEdit(const std::wstring& folder, SettingsEdit* doc,
-                                std::string* problem) {
+LoadStatus LoadSettingsEdit(const std::wstring& folder, SettingsEdit* doc, std::string* problem) {
   *doc = SettingsEdit{};
   problem->clear();
   doc->folder = WithBackslash(folder);
@@ -186,7 +185,7 @@ std::wstring SettingsEditPath(const SettingsEdit& doc) {
 }
 
 bool SetSettingsEditValue(SettingsEdit* doc, int slot, std::string_view ansi,
-                      ValueProblem* problem) {
+                          ValueProblem* problem) {
   if (slot < 0 || slot >= kSlotCount)
     return Refuse(problem, ValueRefusal::None, slot, "no such slot");
   if (!CheckValue(slot, ansi, problem)) return false;
@@ -195,7 +194,7 @@ bool SetSettingsEditValue(SettingsEdit* doc, int slot, std::string_view ansi,
 }
 
 bool SetSettingsEditValueWide(SettingsEdit* doc, int slot, std::wstring_view wide,
-                          ValueProblem* problem) {
+                              ValueProblem* problem) {
   std::string ansi;
   if (slot < 0 || slot >= kSlotCount)
     return Refuse(problem, ValueRefusal::None, slot, "no such slot");

@@ -95,8 +95,7 @@ enum class LoadStatus {
 };
 
 // The file the plug-in takes in the folder (a full path), read whole; problem says why not.
-LoadStatus LoadSettingsEdit(const std::wstring& folder, SettingsEdit* doc,
-                                std::string* problem);
+LoadStatus LoadSettingsEdit(const std::wstring& folder, SettingsEdit* doc, std::string* problem);
 // The settings edit made from these bytes, as if loaded: the values are what the plug-in reads from
 // them. Keeps the folder, the file name and the stamp.
 void OpenSettingsEditBytes(SettingsEdit* doc, std::string_view bytes);
@@ -107,9 +106,9 @@ std::wstring SettingsEditPath(const SettingsEdit& doc);
 // False, leaving the value as it was, when the value cannot be saved. A window sets only the fields
 // the user changed: a value read from the file may hold bytes that have no UTF-16 form.
 bool SetSettingsEditValue(SettingsEdit* doc, int slot, std::string_view ansi,
-                      ValueProblem* problem);
-bool SetSettingsEditValueWide(SettingsEdit* doc, int slot, std::wstring_view wide,
                           ValueProblem* problem);
+bool SetSettingsEditValueWide(SettingsEdit* doc, int slot, std::wstring_view wide,
+                              ValueProblem* problem);
 
 // The slots whose shown values differ from what the plug-in reads from the file on disk.
 std::vector<int> ChangedSlots(const SettingsEdit& doc);

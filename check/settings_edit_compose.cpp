@@ -1,9 +1,9 @@
-// The bytes a settings edit saves: its file edited in place, or written anew, and in both cases read
-// back with the engine's reader, which must give every value shown.
+// The bytes a settings edit saves: its file edited in place, or written anew, and in both cases
+// read back with the engine's reader, which must give every value shown.
 #include <cstring>
 
-#include "check/settings_edit.h"
 #include "check/file_lines.h"
+#include "check/settings_edit.h"
 #include "check/shown.h"
 #include "check/text.h"
 

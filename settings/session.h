@@ -1,14 +1,14 @@
 // One folder open in the settings window: what the plug-in finds there, the settings file as a
-// settings edit (check/settings_edit.h) whose values the user edits, and the check of the bytes a save would
-// write, made afresh after every edit. No window here: the window shows a session and hands it
-// the user's typing.
+// settings edit (check/settings_edit.h) whose values the user edits, and the check of the bytes a
+// save would write, made afresh after every edit. No window here: the window shows a session and
+// hands it the user's typing.
 #pragma once
 
 #include <string>
 
-#include "check/settings_edit.h"
 #include "check/presets.h"
 #include "check/report.h"
+#include "check/settings_edit.h"
 
 // The request the command lines are composed for: the timeline's numbers, and the file name chosen
 // in the save dialog, which gives the base name.

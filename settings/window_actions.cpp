@@ -5,9 +5,9 @@
 #include <shobjidl.h>
 
 #include "check/cli.h"
-#include "check/settings_edit.h"
 #include "check/folders.h"
 #include "check/scan.h"
+#include "check/settings_edit.h"
 #include "check/shown.h"
 #include "check/text.h"
 #include "common/parse.h"
@@ -216,7 +216,7 @@ bool SaveSettings(SettingsWindow* w) {
     case SaveStatus::ChangedOnDisk:
     case SaveStatus::Failed:
       Ask(w,
-          path + L" cannot be saved: " + ReplaceFailureText(outcome.replace) +
+          outcome.path + L" cannot be saved: " + ReplaceFailureText(outcome.replace) +
               L".\n\nThe file is as it was.",
           MB_OK | MB_ICONERROR);
       return false;

@@ -1,5 +1,6 @@
-// The settings edit in memory: edits saved in place keep every other line byte for byte and give the
-// plug-in exactly the values shown; the values and the files it refuses, and the rewrite it offers.
+// The settings edit in memory: edits saved in place keep every other line byte for byte and give
+// the plug-in exactly the values shown; the values and the files it refuses, and the rewrite it
+// offers.
 #include <gtest/gtest.h>
 
 #include <set>

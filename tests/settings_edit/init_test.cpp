@@ -63,6 +63,11 @@ const ForcedInit kForcedInits[] = {
       {"Redavuva-d.txt.saving-previous", kFolder},
       {"Redavuva-d.txt.previous", "prev"},
       {"Redavuva.txt.previous", "old"}}},
+    // Left held by an earlier init whose file could not take its .previous name: the only copy.
+    {"AFileLeftHeldUnderThePresetsName",
+     {{kTarget + ".saving-previous", "mine"}},
+     "",
+     {{kTarget, kPreset}, {kTarget + ".saving-previous", "mine"}}},
 };
 
 class InitForce : public testing::TestWithParam<ForcedInit> {};

@@ -1,6 +1,6 @@
-// Saving a settings edit into a real folder: the new file takes the old one's place, the old one is kept
-// under a name the plug-in's search does not find, a save that fails midway leaves the folder as
-// it was, and a file changed by someone else since it was loaded is noticed.
+// Saving a settings edit into a real folder: the new file takes the old one's place, the old one is
+// kept under a name the plug-in's search does not find, a save that fails midway leaves the folder
+// as it was, and a file changed by someone else since it was loaded is noticed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,8 +24,7 @@ std::vector<std::string> Sorted(std::vector<std::string> names) {
 SettingsEdit Loaded(const std::string& folder) {
   SettingsEdit doc;
   std::string problem;
-  EXPECT_EQ(LoadSettingsEdit(WideFromAnsi(folder), &doc, &problem), LoadStatus::Loaded)
-      << problem;
+  EXPECT_EQ(LoadSettingsEdit(WideFromAnsi(folder), &doc, &problem), LoadStatus::Loaded) << problem;
   return doc;
 }
 
@@ -94,7 +93,8 @@ TEST(SettingsEditSave, NewFromAPresetIsTheOnlyMatchAndKeepsNoPrevious) {
   ASSERT_EQ(LoadSettingsEdit(WideFromAnsi(folder), &doc, &problem), LoadStatus::NoSettingsFile);
   const ShippedPreset& preset = kShippedPresets[0];
   doc.fileName = preset.fileName;
-  OpenSettingsEditBytes(&doc, std::string(reinterpret_cast<const char*>(preset.bytes), preset.size));
+  OpenSettingsEditBytes(&doc,
+                        std::string(reinterpret_cast<const char*>(preset.bytes), preset.size));
   EXPECT_TRUE(SettingsEditModified(doc));
   const SaveOutcome saved = SaveSettingsEdit(&doc);
   ASSERT_EQ(saved.status, SaveStatus::Saved);

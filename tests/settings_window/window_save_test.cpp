@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "check/presets.h"
+#include "common/text.h"
 #include "support/files.h"
 #include "support/paths.h"
 #include "tests/settings_window/window_fixture.h"
@@ -149,6 +150,24 @@ TEST_F(WindowTest, SaveAfterAnotherSettingsFileCameFirstWritesThatFileAndSaysSo)
   ours.replace(ours.find("\\\n\n"), 3, "\\\n1\n");
   EXPECT_EQ(ReadBytes(folder + "Redavuva-a.txt"), ours);
   EXPECT_EQ(ReadBytes(folder + "Redavuva-a.txt.previous"), "# theirs\n");
+  EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), kFile);
+}
+
+// The failure names the file the save tried to write, not the one opened.
+TEST_F(WindowTest, ASaveIntoAnotherSettingsFileThatFailsNamesThatFile) {
+  const std::string folder = MakeTestFolder();
+  ASSERT_TRUE(WriteBytes(folder + "Redavuva.txt", kFile));
+  Open(folder);
+  Type(kSubfolderEdit, L"1");
+  ASSERT_TRUE(WriteBytes(folder + "Redavuva-a.txt", "# theirs\n"));
+  ASSERT_TRUE(SetFileAttributesA((folder + "Redavuva-a.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+  answers = {IDYES, IDOK};
+  Click(kSaveButton);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_TRUE(Holds(asked[1].text, Wide(folder + "Redavuva-a.txt cannot be saved: the file is "
+                                                  "read-only")))
+      << ToUtf8(asked[1].text);
+  EXPECT_EQ(ReadBytes(folder + "Redavuva-a.txt"), "# theirs\n");
   EXPECT_EQ(ReadBytes(folder + "Redavuva.txt"), kFile);
 }
 

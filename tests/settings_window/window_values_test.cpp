@@ -380,8 +380,7 @@ TEST_F(WindowTest, AFolderTooLongForThePluginsSearchOffersNoFile) {
   while (levels.back().size() < 250) {
     const size_t room = 250 - levels.back().size() - 1;
     levels.push_back(levels.back() + std::wstring(room < 100 ? room : 100, L'd') + L"\\");
-    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + levels.back()).c_str(), nullptr))
-        << GetLastError();
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + levels.back()).c_str(), nullptr)) << GetLastError();
   }
   Open(ToUtf8(levels.back()));
   EXPECT_TRUE(Holds(Text(kFileStatus), L"use a shorter folder")) << ToUtf8(Text(kFileStatus));
