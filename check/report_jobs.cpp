@@ -322,11 +322,16 @@ void CheckReads(CheckState* state, int k, const FfmpegLine& scanned,
     if (full.empty() || IsFile(WideFromAnsi(full))) continue;
     auto same = [&](const std::string& path) { return _stricmp(path.c_str(), full.c_str()) == 0; };
     if (std::any_of(writtenBefore.begin(), writtenBefore.end(), same)) continue;
+    // Only a bare file name is looked for in the output folder itself.
+    const bool bare = read.path.find_first_of("\\/:") == std::string::npos;
+    const std::string where = bare            ? ", which the output folder does not hold"
+                              : read.relative ? ", found from the output folder as " + full +
+                                                    ", which is not there"
+                                              : ", which is not there";
     WarnSlot(state, FindingKind::OptionsReadMissing, OptionsSlot(k),
              JobName(k) + " options: " + read.by + " (argument " + std::to_string(read.arg) +
-                 ") reads " + read.path + ", which " +
-                 (read.relative ? "the output folder does not hold" : "is not there") +
-                 ": ffmpeg cannot open it, and the export stops at job " + std::to_string(k));
+                 ") reads " + read.path + where + ": ffmpeg cannot open it, and the export "
+                 "stops at job " + std::to_string(k));
   }
 }
 

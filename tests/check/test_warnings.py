@@ -229,6 +229,12 @@ CASES = [
          clean_with(l12=" -i logo.png -filter_complex overlay -c:v ffv1"), lambda enc: [
              "job 2 (video) options: -i (argument 15) reads logo.png, which the output folder does "
              "not hold: ffmpeg cannot open it, and the export stops at job 2"]),
+    # A relative name that is more than a file name is looked for elsewhere than in the folder.
+    Case("an overlay picture one folder up that is not there",
+         clean_with(l12=" -i ..\\logo.png -filter_complex overlay -c:v ffv1"), lambda enc: [
+             "job 2 (video) options: -i (argument 15) reads ..\\logo.png, found from the output "
+             f"folder as {parent_of(enc)}logo.png, which is not there: ffmpeg cannot open it, and "
+             "the export stops at job 2"]),
     Case("a filter's file that is not there",
          clean_with(l12=" -c:v ffv1 -vf lut3d=C\\\\:/No/a.cube"), lambda enc: [
              "job 2 (video) options: the filter lut3d in -vf (argument 17) reads C:/No/a.cube, "
