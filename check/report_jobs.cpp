@@ -20,10 +20,10 @@
 
 namespace {
 
-// Windows' own limits on a name: a folder that CreateDirectoryA can make (room is left for an
-// 8.3 file name in it), a file that ffmpeg can open, one component of either.
+// Windows' own limits on a name, beside kLongestPath for a file that ffmpeg can open: a folder
+// that CreateDirectoryA can make (room is left for an 8.3 file name in it), one component of
+// either.
 constexpr size_t kLongestFolderPath = MAX_PATH - 12;
-constexpr size_t kLongestFilePath = MAX_PATH - 1;
 constexpr size_t kLongestComponent = 255;
 
 std::string Exported(uint32_t flagBits) {
@@ -272,11 +272,11 @@ void CheckOutputs(CheckState* state, const std::string& subfolder) {
                      OutsideWords(full));
       }
       const std::wstring wide = WideFromAnsi(full);
-      if (wide.size() > kLongestFilePath || LongestComponent(wide) > kLongestComponent) {
+      if (wide.size() > kLongestPath || LongestComponent(wide) > kLongestComponent) {
         WarnSlot(state, FindingKind::OutputPathTooLong, slot,
                  JobName(k) + "'s output " + full + " is " + std::to_string(wide.size()) +
                      " characters long, and Windows opens files of at most " +
-                     std::to_string(kLongestFilePath) + " characters with names of at most " +
+                     std::to_string(kLongestPath) + " characters with names of at most " +
                      std::to_string(kLongestComponent) + stops);
         continue;
       }
