@@ -8,9 +8,19 @@
 
 namespace {
 
+// Whether options leave a double quote open where the template puts them, as the line's split
+// reads them: the name's opening quote then closes it, and the name is no argument of its own.
+bool LeavesQuoteOpen(const char* options) {
+  const std::string probe = std::string("p -i \"-\"") + options + " \"n\"";
+  std::vector<CommandArg> args;
+  if (!SplitCommandLine(probe, &args)) return std::strchr(options, '"') != nullptr;
+  return args.back().text != "n" || args.back().begin != probe.size() - 3;
+}
+
 // The value of job k that splits its name otherwise than the plug-in's quotes around it: a name
 // value with a double quote, a nameSuffix that ends in a backslash, options with a quote they do
-// not close, which turns the quotes around the name inside out. -1 for none.
+// not close, which turns the quotes around the name inside out. -1 for none: then a quote in
+// encoderDir splits it.
 int SplittingSlot(const JobSettings& s, int k, std::string* how) {
   *how = "holds a double quote";
   for (int slot : {NamePrefixSlot(k), NameSuffixSlot(k)}) {
@@ -23,7 +33,7 @@ int SplittingSlot(const JobSettings& s, int k, std::string* how) {
     return NameSuffixSlot(k);
   }
   *how = "holds a double quote that it does not close";
-  return std::strchr(s.slot[OptionsSlot(k)], '"') != nullptr ? OptionsSlot(k) : -1;
+  return LeavesQuoteOpen(s.slot[OptionsSlot(k)]) ? OptionsSlot(k) : -1;
 }
 
 }  // namespace

@@ -20,10 +20,10 @@
 
 namespace {
 
-// Windows' own limits on a name: a folder that CreateDirectoryA can make (room is left for an
-// 8.3 file name in it), a file that ffmpeg can open, one component of either.
+// Windows' own limits on a name, beside kLongestPath for a file that ffmpeg can open: a folder
+// that CreateDirectoryA can make (room is left for an 8.3 file name in it), one component of
+// either.
 constexpr size_t kLongestFolderPath = MAX_PATH - 12;
-constexpr size_t kLongestFilePath = MAX_PATH - 1;
 constexpr size_t kLongestComponent = 255;
 
 std::string Exported(uint32_t flagBits) {
@@ -272,11 +272,11 @@ void CheckOutputs(CheckState* state, const std::string& subfolder) {
                      OutsideWords(full));
       }
       const std::wstring wide = WideFromAnsi(full);
-      if (wide.size() > kLongestFilePath || LongestComponent(wide) > kLongestComponent) {
+      if (wide.size() > kLongestPath || LongestComponent(wide) > kLongestComponent) {
         WarnSlot(state, FindingKind::OutputPathTooLong, slot,
                  JobName(k) + "'s output " + full + " is " + std::to_string(wide.size()) +
                      " characters long, and Windows opens files of at most " +
-                     std::to_string(kLongestFilePath) + " characters with names of at most " +
+                     std::to_string(kLongestPath) + " characters with names of at most " +
                      std::to_string(kLongestComponent) + stops);
         continue;
       }
@@ -322,11 +322,16 @@ void CheckReads(CheckState* state, int k, const FfmpegLine& scanned,
     if (full.empty() || IsFile(WideFromAnsi(full))) continue;
     auto same = [&](const std::string& path) { return _stricmp(path.c_str(), full.c_str()) == 0; };
     if (std::any_of(writtenBefore.begin(), writtenBefore.end(), same)) continue;
+    // Only a bare file name is looked for in the output folder itself.
+    const bool bare = read.path.find_first_of("\\/:") == std::string::npos;
+    const std::string where = bare            ? ", which the output folder does not hold"
+                              : read.relative ? ", found from the output folder as " + full +
+                                                    ", which is not there"
+                                              : ", which is not there";
     WarnSlot(state, FindingKind::OptionsReadMissing, OptionsSlot(k),
              JobName(k) + " options: " + read.by + " (argument " + std::to_string(read.arg) +
-                 ") reads " + read.path + ", which " +
-                 (read.relative ? "the output folder does not hold" : "is not there") +
-                 ": ffmpeg cannot open it, and the export stops at job " + std::to_string(k));
+                 ") reads " + read.path + where + ": ffmpeg cannot open it, and the export "
+                 "stops at job " + std::to_string(k));
   }
 }
 

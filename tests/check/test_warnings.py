@@ -229,10 +229,21 @@ CASES = [
          clean_with(l12=" -i logo.png -filter_complex overlay -c:v ffv1"), lambda enc: [
              "job 2 (video) options: -i (argument 15) reads logo.png, which the output folder does "
              "not hold: ffmpeg cannot open it, and the export stops at job 2"]),
+    # A relative name that is more than a file name is looked for elsewhere than in the folder.
+    Case("an overlay picture one folder up that is not there",
+         clean_with(l12=" -i ..\\logo.png -filter_complex overlay -c:v ffv1"), lambda enc: [
+             "job 2 (video) options: -i (argument 15) reads ..\\logo.png, found from the output "
+             f"folder as {parent_of(enc)}logo.png, which is not there: ffmpeg cannot open it, and "
+             "the export stops at job 2"]),
     Case("a filter's file that is not there",
          clean_with(l12=" -c:v ffv1 -vf lut3d=C\\\\:/No/a.cube"), lambda enc: [
              "job 2 (video) options: the filter lut3d in -vf (argument 17) reads C:/No/a.cube, "
              "which is not there: ffmpeg cannot open it, and the export stops at job 2"]),
+    Case("an output name longer than Windows takes", clean_with(l14="_" + "x" * 250 + ".mkv"),
+         lambda enc: [f"job 2 (video)'s output {parent_of(enc)}export folder\\clip_{'x' * 250}.mkv "
+                      f"is {len(parent_of(enc)) + len('export folder') + 260} characters long, and "
+                      "Windows opens files of at most 259 characters with names of at most 255: "
+                      "ffmpeg cannot write it, and the export stops at job 2"]),
     Case("a nameSuffix into the sub-folder without subfolderFlag", clean_with(l14="\\x.mkv"),
          lambda enc: ['job 2 (video) writes "clip\\x.mkv" into the folder ']),
     Case("a nameSuffix with a blank at its end", clean_with(l14=".mkv "), lambda enc: [

@@ -499,7 +499,6 @@ TEST(FfmpegArgsScan, PlainCheckNamesWhatTheExportWritesOutside) {
 
 const char kScratch[] = "C:\\Temp\\check scratch";
 
-
 // A caller's answer about folders, with the questions kept.
 struct Folders {
   std::vector<std::string> present;
