@@ -336,14 +336,14 @@ bool Trial::TryPostCommand() {
   Say("");
   Say("post-command, in the scratch folder: " + post);
   const PostLine line = PlanPostLine(state, confinement.scratch);
-  if (line.program.empty()) {
-    Say("  it cannot be started: Windows finds no program for it, so in an export it does "
-        "nothing, and the export still completes");
-    return false;
-  }
   if (!line.unreachable.empty()) {
     postNotTried = true;
     Say("  not run: " + line.unreachable);
+    return false;
+  }
+  if (line.program.empty()) {
+    Say("  it cannot be started: Windows finds no program for it, so in an export it does "
+        "nothing, and the export still completes");
     return false;
   }
   SayPostRights();

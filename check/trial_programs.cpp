@@ -27,14 +27,21 @@ bool MakeFolders(const std::wstring& root, const std::string& folder, DWORD* err
   }
 }
 
+// Why the trial cannot run a program that only a network path may hold: the export may find it.
+std::string OnShare(const ProgramLookup& lookup) {
+  return Quoted(lookup.named) + " is on a network path, which the check does not look up, so "
+         "the trial cannot say whether the export finds it there";
+}
+
 // Finds the program as the export's CreateProcessA does; false when the job is not to be tried.
 bool FindProgram(const CheckState& state, TrialLine* line) {
   const ProgramLookup lookup = LookUpProgram(line->text, SurroundingsOf(state.folder));
+  if (!lookup.found && lookup.networkSkipped) {
+    line->refusal = OnShare(lookup);
+    return false;
+  }
   if (!lookup.found) {
-    line->programNote = lookup.networkSkipped
-                            ? Quoted(lookup.named) + " is on a network path, which the check "
-                              "does not look up (the export will)"
-                            : "no " + Quoted(lookup.named) + " in any place Windows looks in";
+    line->programNote = "no " + Quoted(lookup.named) + " in any place Windows looks in";
     return true;
   }
   if (!lookup.isFfmpeg) {
@@ -144,6 +151,7 @@ PostLine PlanPostLine(const CheckState& state, const std::wstring& scratch) {
   const std::string post = state.settings.slot[kPostCommandSlot];
   const LookupSurroundings exported = SurroundingsOf(state.folder);
   const ProgramLookup program = LookUpProgram(post, exported);
+  if (!program.found && program.networkSkipped) line.unreachable = OnShare(program);
   if (!program.found) return line;
   line.program = program.fullPath;
   LookupSurroundings tried = SurroundingsOf(ToAnsi(scratch));
