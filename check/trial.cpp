@@ -400,7 +400,7 @@ bool Trial::TryPostCommand() {
   SayIndented(printed);
   std::vector<std::wstring> made;
   for (const ScratchEntry& entry : ListScratchFolder(confinement.scratch)) {
-    bool old = entry.name == WideFromAnsi(kPostOutputName);
+    bool old = false;  // the file for what it prints is listed before it ran too
     for (const ScratchEntry& earlier : before) old = old || earlier.name == entry.name;
     if (!old && (!entry.isFolder || entry.isLink)) made.push_back(ShownEntry(entry));
   }
