@@ -133,7 +133,7 @@ Verdict Trial::TryJob(int k, TrialJob* job) {
   const JobFacts& facts = state.jobs[k];
   Say("");
   TrialLine line;
-  if (!PlanTrialLine(state, k, confinement.scratch, &line)) {
+  if (!PlanTrialLine(state, k, confinement.scratch, confinement.temporary, &line)) {
     Say(JobName(k) + ": " + facts.command.text);
     for (const std::string& note : line.notes) Say("  " + note);
     Say("  not tried: " + line.refusal +

@@ -72,7 +72,8 @@ CmdLookup WhatCmdRuns(const std::string& post, const ProgramLookup& program,
 
 }  // namespace
 
-bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, TrialLine* line) {
+bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch,
+                   const std::wstring& temporary, TrialLine* line) {
   const JobFacts& facts = state.jobs[k];
   line->text = facts.command.text;
   line->output = facts.output;
@@ -95,6 +96,19 @@ bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, 
       line->refusal += (line->refusal.empty() ? "" : "; ") + refusal.text;
     }
     if (line->refusal.empty()) line->refusal = "the check cannot tell where this line writes";
+    return false;
+  }
+  // ffmpeg cannot write into a folder that the export's folder lacks, but the scratch folder
+  // holds one of the trial's own, where it would.
+  const std::string ownTemporary = ToAnsi(temporary) + "\\";
+  for (const WrittenFile& file : plan.staying) {
+    if (file.folder.empty() || exists(file.folder) ||
+        _stricmp(FullNameIn(ToAnsi(scratch), file.folder).c_str(), ownTemporary.c_str()) != 0) {
+      continue;
+    }
+    line->refusal = "the folder " + Quoted(file.folder) + " that the job's name needs is not in "
+                    "the output folder, so the export cannot write there; the trial's programs "
+                    "keep their temporary files in a folder of that name in the scratch folder";
     return false;
   }
   line->text = plan.line;

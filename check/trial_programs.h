@@ -22,8 +22,10 @@ struct TrialLine {
 
 // False when the job cannot be tried without writing outside the scratch folder (scratch: its
 // full path with a final backslash), or when a folder that the job's relative outputs need cannot
-// be made there.
-bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, TrialLine* line);
+// be made there, or is missing in the output folder but is the trial's own in the scratch folder
+// (temporary: its programs' TEMP, without a final backslash).
+bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch,
+                   const std::wstring& temporary, TrialLine* line);
 
 // What the trial runs for the post-command: the line as it stands, in the scratch folder (scratch:
 // its full path with a final backslash), with the output folder first on PATH.
