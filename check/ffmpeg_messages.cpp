@@ -64,7 +64,7 @@ FfmpegMessages ReadFfmpegMessages(const std::wstring& path) {
       while (i + 1 < lines.size() && Indented(lines[i + 1])) {
         ++i;
         const size_t text = lines[i].find_first_not_of(' ');
-        if (output && lines[i].compare(text, 8, "Stream #") == 0) {
+        if (output && text != std::string::npos && lines[i].compare(text, 8, "Stream #") == 0) {
           messages.outputStreams.push_back(lines[i].substr(text));
         }
       }

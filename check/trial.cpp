@@ -133,7 +133,7 @@ Verdict Trial::TryJob(int k, TrialJob* job) {
   const JobFacts& facts = state.jobs[k];
   Say("");
   TrialLine line;
-  if (!PlanTrialLine(state, k, confinement.scratch, &line)) {
+  if (!PlanTrialLine(state, k, confinement.scratch, confinement.temporary, &line)) {
     Say(JobName(k) + ": " + facts.command.text);
     for (const std::string& note : line.notes) Say("  " + note);
     Say("  not tried: " + line.refusal +
@@ -336,14 +336,14 @@ bool Trial::TryPostCommand() {
   Say("");
   Say("post-command, in the scratch folder: " + post);
   const PostLine line = PlanPostLine(state, confinement.scratch);
-  if (line.program.empty()) {
-    Say("  it cannot be started: Windows finds no program for it, so in an export it does "
-        "nothing, and the export still completes");
-    return false;
-  }
   if (!line.unreachable.empty()) {
     postNotTried = true;
     Say("  not run: " + line.unreachable);
+    return false;
+  }
+  if (line.program.empty()) {
+    Say("  it cannot be started: Windows finds no program for it, so in an export it does "
+        "nothing, and the export still completes");
     return false;
   }
   SayPostRights();
@@ -400,7 +400,7 @@ bool Trial::TryPostCommand() {
   SayIndented(printed);
   std::vector<std::wstring> made;
   for (const ScratchEntry& entry : ListScratchFolder(confinement.scratch)) {
-    bool old = entry.name == WideFromAnsi(kPostOutputName);
+    bool old = false;  // the file for what it prints is listed before it ran too
     for (const ScratchEntry& earlier : before) old = old || earlier.name == entry.name;
     if (!old && (!entry.isFolder || entry.isLink)) made.push_back(ShownEntry(entry));
   }

@@ -27,14 +27,21 @@ bool MakeFolders(const std::wstring& root, const std::string& folder, DWORD* err
   }
 }
 
+// Why the trial cannot run a program that only a network path may hold: the export may find it.
+std::string OnShare(const ProgramLookup& lookup) {
+  return Quoted(lookup.named) + " is on a network path, which the check does not look up, so "
+         "the trial cannot say whether the export finds it there";
+}
+
 // Finds the program as the export's CreateProcessA does; false when the job is not to be tried.
 bool FindProgram(const CheckState& state, TrialLine* line) {
   const ProgramLookup lookup = LookUpProgram(line->text, SurroundingsOf(state.folder));
+  if (!lookup.found && lookup.networkSkipped) {
+    line->refusal = OnShare(lookup);
+    return false;
+  }
   if (!lookup.found) {
-    line->programNote = lookup.networkSkipped
-                            ? Quoted(lookup.named) + " is on a network path, which the check "
-                              "does not look up (the export will)"
-                            : "no " + Quoted(lookup.named) + " in any place Windows looks in";
+    line->programNote = "no " + Quoted(lookup.named) + " in any place Windows looks in";
     return true;
   }
   if (!lookup.isFfmpeg) {
@@ -65,7 +72,8 @@ CmdLookup WhatCmdRuns(const std::string& post, const ProgramLookup& program,
 
 }  // namespace
 
-bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, TrialLine* line) {
+bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch,
+                   const std::wstring& temporary, TrialLine* line) {
   const JobFacts& facts = state.jobs[k];
   line->text = facts.command.text;
   line->output = facts.output;
@@ -88,6 +96,19 @@ bool PlanTrialLine(const CheckState& state, int k, const std::wstring& scratch, 
       line->refusal += (line->refusal.empty() ? "" : "; ") + refusal.text;
     }
     if (line->refusal.empty()) line->refusal = "the check cannot tell where this line writes";
+    return false;
+  }
+  // ffmpeg cannot write into a folder that the export's folder lacks, but the scratch folder
+  // holds one of the trial's own, where it would.
+  const std::string ownTemporary = ToAnsi(temporary) + "\\";
+  for (const WrittenFile& file : plan.staying) {
+    if (file.folder.empty() || exists(file.folder) ||
+        _stricmp(FullNameIn(ToAnsi(scratch), file.folder).c_str(), ownTemporary.c_str()) != 0) {
+      continue;
+    }
+    line->refusal = "the folder " + Quoted(file.folder) + " that the job's name needs is not in "
+                    "the output folder, so the export cannot write there; the trial's programs "
+                    "keep their temporary files in a folder of that name in the scratch folder";
     return false;
   }
   line->text = plan.line;
@@ -144,6 +165,7 @@ PostLine PlanPostLine(const CheckState& state, const std::wstring& scratch) {
   const std::string post = state.settings.slot[kPostCommandSlot];
   const LookupSurroundings exported = SurroundingsOf(state.folder);
   const ProgramLookup program = LookUpProgram(post, exported);
+  if (!program.found && program.networkSkipped) line.unreachable = OnShare(program);
   if (!program.found) return line;
   line.program = program.fullPath;
   LookupSurroundings tried = SurroundingsOf(ToAnsi(scratch));

@@ -255,6 +255,34 @@ def test_an_encoder_that_is_not_there_is_reported_with_windows_reason(export_dir
                                   'runs'), report.explain()
 
 
+# The check never looks at a network path, so the trial cannot tell whether the export finds the
+# program there: it runs neither, and says so, where it said the export stops or skips it.
+SHARE = "\\\\server\\share\\"
+ON_A_SHARE = [
+    ("encoderDir", lambda tools: trial_settings(SHARE, j0=(" -c:a flac", "", ".flac")),
+     "  not tried: ", "try: not every job was tried"),
+    ("post-command", lambda tools: wp.settings_values(tools, {0: (" -c:a flac", "", ".flac")},
+                                                      post_command=SHARE + "notify.exe done"),
+     "  not run: ", "try: not everything was tried"),
+]
+
+
+@pytest.mark.parametrize("label,settings,says,verdict", ON_A_SHARE,
+                         ids=[case[0] for case in ON_A_SHARE])
+def test_a_program_on_a_network_path_is_not_run(export_dir, tools, label, settings, says,
+                                                verdict):
+    wp.write_settings(export_dir, settings(tools))
+    report = try_folder(export_dir, "--post")
+    shutil.rmtree(kept_scratch(report), ignore_errors=True)
+    line = report.line_starting(says)
+    assert line and line.startswith(f'{says}"{SHARE}') and \
+        "is on a network path, which the check does not look up" in line, report.explain()
+    assert not report.line_with("in an export the plug-in stops at this job"), report.explain()
+    assert not report.line_with("in an export it does nothing"), report.explain()
+    assert report.line_starting(verdict), report.explain()
+    assert report.exit_code == 1, report.explain()
+
+
 # ffmpeg's realtime filter takes the stream no faster than it plays: a trial of six seconds
 # runs at least that long, and a redirected report shows how far the job is meanwhile.
 def test_a_long_trial_reports_its_progress_now_and_then(export_dir, tools):

@@ -187,3 +187,20 @@ def test_a_program_the_trial_cannot_stop_keeps_its_scratch_folder(scratch, expor
             assert os.path.exists(os.path.join(folder, "late.txt"))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
+
+
+
+# The trial's programs keep their temporary files in a folder "temp" of the scratch folder: a job
+# whose name needs a folder of that name, which the output folder lacks, fails in the export, but
+# would write into the trial's own folder.
+def test_a_folder_of_the_trials_own_that_the_output_folder_lacks_means_not_tried(export_dir,
+                                                                                 tools):
+    wp.write_settings(export_dir, wp.settings_values(tools, {2: (" -c:v ffv1", "TEMP\\", ".mkv")}))
+    report = trial(export_dir)
+    assert report.line_with('writes "TEMP\\clip.mkv" into the folder '), report.explain()
+    assert report.line_starting('  not tried: the folder "TEMP\\" that the job\'s name needs is '
+                                "not in the output folder"), report.explain()
+    assert not report.line_with("  accepted: "), report.explain()
+    assert report.line_starting("try: not every job was tried"), report.explain()
+    assert report.line_with("scratch folder removed"), report.explain()
+    assert report.exit_code == 1, report.explain()
