@@ -573,11 +573,12 @@ void CheckPostCommand(CheckState* state) {
   const LookupSurroundings around = SurroundingsOf(state->folder);
   const ProgramLookup program = LookUpProgram(post, around);
   if (!program.found) {
-    Line(state, "post-command program: " + Quoted(program.named) + " is not found");
     if (program.networkSkipped) {
-      Line(state, "  (a network path, which the check does not look up: the export will)");
+      Line(state, "post-command program: " + Quoted(program.named) +
+                      " is on a network path, which the check does not look up: the export will");
       return;
     }
+    Line(state, "post-command program: " + Quoted(program.named) + " is not found");
     SayPlaces(state, program.places);
     WarnSlot(state, FindingKind::PostProgramNotFound, kPostCommandSlot,
              "the post-command's program " + Quoted(program.named) + " is not found" + outcome);
@@ -594,8 +595,13 @@ void CheckPostCommand(CheckState* state) {
   const CmdLookup cmd = LookUpCmdCommand(post, program, around);
   if (!cmd.isCmd || !cmd.hasCommand || cmd.builtIn || cmd.program.empty()) return;
   if (cmd.fullPath.empty()) {
+    if (cmd.networkSkipped) {
+      Line(state, "post-command: cmd runs " + Quoted(cmd.program) +
+                      ", which is on a network path that the check does not look up: the export "
+                      "will");
+      return;
+    }
     Line(state, "post-command: cmd runs " + Quoted(cmd.program) + ", which is not found");
-    if (cmd.networkSkipped) return;
     WarnSlot(state, FindingKind::PostScriptNotFound, kPostCommandSlot,
              "the post-command runs " + Quoted(cmd.program) + " through cmd, and it is not found" +
                  outcome);

@@ -260,23 +260,25 @@ def test_an_encoder_that_is_not_there_is_reported_with_windows_reason(export_dir
 SHARE = "\\\\server\\share\\"
 ON_A_SHARE = [
     ("encoderDir", lambda tools: trial_settings(SHARE, j0=(" -c:a flac", "", ".flac")),
-     "  not tried: ", "try: not every job was tried"),
+     "  not tried: ", "try: not every job was tried", "encoder: "),
     ("post-command", lambda tools: wp.settings_values(tools, {0: (" -c:a flac", "", ".flac")},
                                                       post_command=SHARE + "notify.exe done"),
-     "  not run: ", "try: not everything was tried"),
+     "  not run: ", "try: not everything was tried", "post-command program: "),
 ]
 
 
-@pytest.mark.parametrize("label,settings,says,verdict", ON_A_SHARE,
+@pytest.mark.parametrize("label,settings,says,verdict,plain", ON_A_SHARE,
                          ids=[case[0] for case in ON_A_SHARE])
 def test_a_program_on_a_network_path_is_not_run(export_dir, tools, label, settings, says,
-                                                verdict):
+                                                verdict, plain):
     wp.write_settings(export_dir, settings(tools))
     report = try_folder(export_dir, "--post")
     shutil.rmtree(kept_scratch(report), ignore_errors=True)
     line = report.line_starting(says)
     assert line and line.startswith(f'{says}"{SHARE}') and \
         "is on a network path, which the check does not look up" in line, report.explain()
+    # The report above the trial does not call it missing either.
+    assert "not found" not in report.line_starting(plain), report.explain()
     assert not report.line_with("in an export the plug-in stops at this job"), report.explain()
     assert not report.line_with("in an export it does nothing"), report.explain()
     assert report.line_starting(verdict), report.explain()
