@@ -303,22 +303,18 @@ Verdict Trial::Judge(int k, const TrialServing& serving, bool endedEarly, DWORD 
   int64_t files = 0;
   std::string wrote;
   if (output.empty()) {
-    Say("  accepted: ffmpeg took all " + all + " and ended with exit code 0; the job's name, "
-        "split by a quote, names no file for it to write");
+    wrote = "the job's name, split by a quote, names no file for it to write";
   } else if (FileBytes(written, &bytes)) {
-    wrote = " has " + std::to_string(bytes) + " bytes:";
+    wrote = Quoted(output) + " has " + std::to_string(bytes) + " bytes:";
   } else if (SeriesFiles(written, &files, &bytes)) {
-    wrote = " is a series of " + Plural(files, "file", "files") + ", " + std::to_string(bytes) +
-            " bytes in all:";
+    wrote = Quoted(output) + " is a series of " + Plural(files, "file", "files") + ", " +
+            std::to_string(bytes) + " bytes in all:";
   } else {
     Say("  rejected: ffmpeg took all " + all + " and ended with exit code 0, but wrote no " +
         Quoted(output) + unnoticed);
     return Verdict::Unnoticed;
   }
-  if (!output.empty()) {
-    Say("  accepted: ffmpeg took all " + all + " and ended with exit code 0; " + Quoted(output) +
-        wrote);
-  }
+  Say("  accepted: ffmpeg took all " + all + " and ended with exit code 0; " + wrote);
   SayIndented(messages.outputStreams);
   // What ffmpeg warns of even when it succeeds, such as a pixel format it chose instead.
   if (!messages.ownLines.empty()) {

@@ -15,11 +15,11 @@ void FillFields(Session* session, const std::string (&values)[kSlotCount]) {
   }
 }
 
-bool HasFinding(const CheckState& state, FindingKind kind) {
+const Finding* FirstFinding(const CheckState& state, FindingKind kind) {
   for (const Finding& finding : state.findings) {
-    if (finding.kind == kind) return true;
+    if (finding.kind == kind) return &finding;
   }
-  return false;
+  return nullptr;
 }
 
 // A folder whose search names more than Windows takes: a file saved there would never be read.
@@ -38,23 +38,20 @@ bool Locate(Session* session) {
 // What the folder is to the window, from how its settings edit loaded and the check's view of it
 // for the request.
 void Settle(Session* session, bool read) {
-  const bool noFile = session->load == LoadStatus::NoSettingsFile &&
-                      HasFinding(session->located, FindingKind::NoSettingsFile);
+  const Finding* noFile = session->load == LoadStatus::NoSettingsFile
+                              ? FirstFinding(session->located, FindingKind::NoSettingsFile)
+                              : nullptr;
+  const bool outOfReach = OutOfReach(session->located);
   if (read && session->load == LoadStatus::Loaded) {
     session->use = FolderUse::Settings;
-  } else if (noFile && !OutOfReach(session->located)) {
+  } else if (noFile != nullptr && !outOfReach) {
     session->use = FolderUse::NoFile;
   } else {
     session->use = FolderUse::Unusable;
   }
   session->unusable =
       session->use == FolderUse::Unusable && read ? session->loadProblem : std::wstring();
-  if (!noFile || !OutOfReach(session->located)) return;
-  for (const Finding& finding : session->located.findings) {
-    if (finding.kind == FindingKind::NoSettingsFile) {
-      session->unusable = ShownFromAnsi(FindingText(finding));
-    }
-  }
+  if (noFile != nullptr && outOfReach) session->unusable = ShownFromAnsi(FindingText(*noFile));
 }
 
 }  // namespace
